@@ -1,0 +1,33 @@
+# Helpers that give every library, test and tool the same shape.
+
+function(zestor_apply_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(ZESTOR_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# zestor_library(NAME SOURCES file... [DEPS target...])
+# One library per folder; its public headers sit beside its sources and are
+# included by their path from the repository root ("protocol/ovtypes/value.h").
+function(zestor_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  zestor_apply_warnings(${name})
+endfunction()
+
+# zestor_test(NAME SOURCES file... [DEPS target...])
+# One GoogleTest executable per library, registered case by case with CTest.
+function(zestor_test name)
+  if(NOT ZESTOR_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
+  zestor_apply_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()

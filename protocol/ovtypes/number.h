@@ -1,0 +1,96 @@
+// Number: an immutable arbitrary-precision binary floating-point number
+// (finite or infinite, never NaN) over MPFR. Copies share one immutable MPFR
+// value, so a Number is cheap to copy and safe to read from any thread.
+//
+// Every number carries its own mantissa precision in bits: 64 for numbers made
+// from integers, 53 for numbers made from doubles, 512 for parsed text.
+// Arithmetic results are rounded to nearest, ties to even.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace ovtypes {
+
+class Number {
+ public:
+  // How a conversion's result relates to the exact value.
+  enum class Accuracy { kBelow = -1, kExact = 0, kAbove = 1 };
+
+  template <typename T>
+  struct Converted {
+    T value;
+    Accuracy accuracy;
+  };
+
+  static constexpr unsigned kIntegerPrecision = 64;
+  static constexpr unsigned kDoublePrecision = 53;
+  static constexpr unsigned kParsePrecision = 512;
+
+  // Positive zero at 64-bit precision.
+  Number();
+
+  static Number FromInt64(int64_t value);    // exact, 64-bit precision
+  static Number FromUint64(uint64_t value);  // exact, 64-bit precision
+  // Exact, 53-bit precision. Precondition: !isnan(value) (panics otherwise).
+  static Number FromDouble(double value);
+  static Number Infinity(bool negative);
+
+  // Parses decimal text at 512-bit precision, nearest-even: an optional sign,
+  // digits with an optional fraction ("1", "1.", ".5", "1.5"), an optional
+  // exponent introduced by e/E (power of ten) or p/P (power of two) with an
+  // optional sign, or "Inf"/"inf" with an optional sign. The whole text must
+  // be consumed; nothing else (blanks, hex, "nan", "_") is accepted.
+  static zestor::Result<Number> Parse(std::string_view text);
+
+  unsigned Precision() const;
+  bool IsInf() const;
+  bool IsZero() const;
+  // True for values below zero, -Inf included; false for -0.
+  bool IsNegative() const;
+  bool SignBit() const;
+  // True when finite with no fractional part.
+  bool IsInteger() const;
+
+  // Exact three-way comparison: -1, 0 or 1. -0 equals +0; infinities order
+  // below and above every finite number and equal themselves.
+  int Compare(const Number& other) const;
+  bool operator==(const Number& other) const { return Compare(other) == 0; }
+
+  // Conversions toward zero for integers (saturating at the type's range, with
+  // the accuracy telling the direction), nearest-even for floats (infinities
+  // kept, overflow to infinity reported as inexact).
+  Converted<int64_t> ToInt64() const;
+  Converted<uint64_t> ToUint64() const;
+  Converted<double> ToDouble() const;
+  Converted<float> ToFloat() const;
+
+  // Plain decimal without exponent: a leading "-" when negative, then the
+  // shortest digit sequence that reads back to this number at its own
+  // precision, integer places beyond those digits written as zeros ("100",
+  // "0.1", "18446744073709551616"). Infinities give "+Inf" / "-Inf".
+  std::string ShortestDecimal() const;
+
+  // "%.10g" style: at most 10 significant digits, no trailing zeros, exponent
+  // form (sign and at least two digits) when the decimal exponent is below -4
+  // or at least 10. Infinities give "+Inf" / "-Inf".
+  std::string GeneralText() const;
+
+  // Same number with another precision (rounded nearest-even).
+  Number WithPrecision(unsigned precision) const;
+
+  // The underlying MPFR value, read-only (mpfr_srcptr). For code that needs an
+  // operation this class does not offer.
+  const void* raw() const;
+
+ private:
+  struct Impl;
+  explicit Number(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+  std::shared_ptr<const Impl> impl_;
+};
+
+}  // namespace ovtypes

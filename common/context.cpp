@@ -1,0 +1,358 @@
+#include "common/context.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace zestor {
+
+const Error& ContextCanceled() {
+  static const Error* const error = new Error(Error::New("context canceled"));
+  return *error;
+}
+
+const Error& ContextDeadlineExceeded() {
+  static const Error* const error = new Error(Error::New("context deadline exceeded"));
+  return *error;
+}
+
+namespace context_internal {
+
+using Clock = Context::Clock;
+
+// The cancellation state of one cancellable context. Children and OnDone
+// callbacks register here; ending the state runs them outside the lock.
+struct CancelState {
+  ~CancelState();
+
+  // Ends the state with `error` unless it has ended already.
+  void Cancel(const Error& error);
+  // Ends the state when its deadline has passed; returns whether it is done.
+  bool PollDeadline();
+  // Registers `callback`; returns 0 (and registers nothing) when already done.
+  uint64_t Register(std::function<void(const Error&)> callback);
+  bool Unregister(uint64_t id);
+
+  std::atomic<bool> done{false};
+  std::mutex mu;
+  std::condition_variable cv;
+  // Written once under `mu` before `done` is set; read after `done` is seen.
+  Error error;
+  std::map<uint64_t, std::function<void(const Error&)>> callbacks;  // guarded by mu
+  uint64_t next_id = 1;                                             // guarded by mu
+
+  // Fixed at construction.
+  std::optional<Clock::time_point> deadline;
+  std::shared_ptr<CancelState> parent;
+
+  std::atomic<uint64_t> parent_registration{0};
+  std::atomic<uint64_t> timer_id{0};
+};
+
+// One process-wide thread that ends contexts when their deadlines pass. It
+// starts with the first deadline and is never joined (the object is leaked on
+// purpose so that it outlives every context, including static ones).
+class DeadlineTimer {
+ public:
+  static DeadlineTimer& Instance() {
+    static DeadlineTimer* const timer = new DeadlineTimer();
+    return *timer;
+  }
+
+  uint64_t Add(Clock::time_point when, std::weak_ptr<CancelState> state) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!started_) {
+      std::thread([this] { Run(); }).detach();
+      started_ = true;
+    }
+    uint64_t id = next_id_++;
+    bool earliest = queue_.empty() || when < queue_.begin()->first.first;
+    queue_.emplace(std::make_pair(when, id), std::move(state));
+    if (earliest) cv_.notify_one();
+    return id;
+  }
+
+  void Remove(Clock::time_point when, uint64_t id) {
+    std::lock_guard<std::mutex> lock(mu_);
+    queue_.erase(std::make_pair(when, id));
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mu_);
+    for (;;) {
+      if (queue_.empty()) {
+        cv_.wait(lock);
+        continue;
+      }
+      auto first = queue_.begin();
+      if (Clock::now() < first->first.first) {
+        cv_.wait_until(lock, first->first.first);
+        continue;
+      }
+      std::weak_ptr<CancelState> weak = std::move(first->second);
+      queue_.erase(first);
+      lock.unlock();
+      {
+        // Scoped so that a last reference is dropped before the lock is retaken.
+        std::shared_ptr<CancelState> state = weak.lock();
+        if (state) state->Cancel(ContextDeadlineExceeded());
+      }
+      lock.lock();
+    }
+  }
+
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::map<std::pair<Clock::time_point, uint64_t>, std::weak_ptr<CancelState>> queue_;
+  uint64_t next_id_ = 1;
+  bool started_ = false;
+};
+
+CancelState::~CancelState() {
+  // A child dropped without being cancelled must not stay registered forever.
+  if (parent) parent->Unregister(parent_registration.load());
+  uint64_t timer = timer_id.load();
+  if (timer != 0 && deadline) DeadlineTimer::Instance().Remove(*deadline, timer);
+}
+
+void CancelState::Cancel(const Error& cause) {
+  std::map<uint64_t, std::function<void(const Error&)>> to_run;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    if (done.load(std::memory_order_relaxed)) return;
+    error = cause;
+    done.store(true, std::memory_order_release);
+    to_run.swap(callbacks);
+  }
+  cv.notify_all();
+  if (parent) parent->Unregister(parent_registration.exchange(0));
+  uint64_t timer = timer_id.exchange(0);
+  if (timer != 0) DeadlineTimer::Instance().Remove(*deadline, timer);
+  for (auto& entry : to_run) entry.second(cause);
+}
+
+bool CancelState::PollDeadline() {
+  if (done.load(std::memory_order_acquire)) return true;
+  if (deadline && Clock::now() >= *deadline) {
+    Cancel(ContextDeadlineExceeded());
+    return true;
+  }
+  return false;
+}
+
+uint64_t CancelState::Register(std::function<void(const Error&)> callback) {
+  std::lock_guard<std::mutex> lock(mu);
+  if (done.load(std::memory_order_relaxed)) return 0;
+  uint64_t id = next_id++;
+  callbacks.emplace(id, std::move(callback));
+  return id;
+}
+
+bool CancelState::Unregister(uint64_t id) {
+  if (id == 0) return false;
+  std::lock_guard<std::mutex> lock(mu);
+  return callbacks.erase(id) > 0;
+}
+
+struct Entry {
+  uint64_t hash;
+  std::string key;
+  std::any value;
+};
+
+struct Node {
+  std::shared_ptr<const Node> parent;
+  // The nearest cancellable state on the way to the root; null when the
+  // context can never end.
+  std::shared_ptr<CancelState> cancel;
+  // Values of this node, searched from the back (newest first).
+  std::vector<Entry> entries;
+  // The nearest ancestor that holds values, so lookups skip cancel nodes.
+  const Node* value_parent = nullptr;
+};
+
+namespace {
+
+uint64_t HashKey(std::string_view key) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : key) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+std::shared_ptr<Node> NewChild(const std::shared_ptr<const Node>& parent) {
+  auto node = std::make_shared<Node>();
+  node->parent = parent;
+  if (parent) {
+    node->cancel = parent->cancel;
+    node->value_parent = parent->entries.empty() ? parent->value_parent : parent.get();
+  }
+  return node;
+}
+
+}  // namespace
+}  // namespace context_internal
+
+using context_internal::CancelState;
+using context_internal::DeadlineTimer;
+using context_internal::Node;
+
+void CancelFunc::operator()() const {
+  if (state_) state_->Cancel(ContextCanceled());
+}
+
+bool DoneCallback::Stop() const {
+  std::shared_ptr<CancelState> state = state_.lock();
+  return state && state->Unregister(id_);
+}
+
+Context::Context() = default;
+
+std::pair<Context, CancelFunc> Context::WithCancel() const {
+  return DeriveCancellable(std::nullopt);
+}
+
+std::pair<Context, CancelFunc> Context::WithDeadline(Clock::time_point deadline) const {
+  return DeriveCancellable(deadline);
+}
+
+std::pair<Context, CancelFunc> Context::WithTimeout(Clock::duration timeout) const {
+  return DeriveCancellable(Clock::now() + timeout);
+}
+
+std::pair<Context, CancelFunc> Context::DeriveCancellable(
+    std::optional<Clock::time_point> deadline) const {
+  std::shared_ptr<CancelState> parent_state = node_ ? node_->cancel : nullptr;
+  auto state = std::make_shared<CancelState>();
+  state->parent = parent_state;
+  state->deadline = deadline;
+  if (parent_state && parent_state->deadline) {
+    state->deadline =
+        deadline ? std::min(*deadline, *parent_state->deadline) : parent_state->deadline;
+  }
+
+  std::shared_ptr<Node> node = context_internal::NewChild(node_);
+  node->cancel = state;
+
+  if (parent_state) {
+    std::weak_ptr<CancelState> weak = state;
+    uint64_t id = parent_state->Register([weak](const Error& cause) {
+      if (std::shared_ptr<CancelState> child = weak.lock()) child->Cancel(cause);
+    });
+    if (id == 0) {
+      state->Cancel(parent_state->error);
+    } else {
+      state->parent_registration.store(id);
+    }
+  }
+  if (deadline && !state->PollDeadline()) {
+    state->timer_id.store(DeadlineTimer::Instance().Add(*state->deadline, state));
+    // A cancel that raced with the registration left nothing to remove it.
+    if (state->done.load()) {
+      uint64_t timer = state->timer_id.exchange(0);
+      if (timer != 0) DeadlineTimer::Instance().Remove(*state->deadline, timer);
+    }
+  }
+  return {Context(std::move(node)), CancelFunc(std::move(state))};
+}
+
+Context Context::WithValue(std::string key, std::any value) const {
+  std::shared_ptr<Node> node = context_internal::NewChild(node_);
+  uint64_t hash = context_internal::HashKey(key);
+  node->entries.push_back({hash, std::move(key), std::move(value)});
+  return Context(std::move(node));
+}
+
+Context Context::WithValues(std::vector<std::pair<std::string, std::any>> values) const {
+  std::shared_ptr<Node> node = context_internal::NewChild(node_);
+  node->entries.reserve(values.size());
+  for (auto& [key, value] : values) {
+    uint64_t hash = context_internal::HashKey(key);
+    node->entries.push_back({hash, std::move(key), std::move(value)});
+  }
+  return Context(std::move(node));
+}
+
+bool Context::Done() const { return node_ && node_->cancel && node_->cancel->PollDeadline(); }
+
+Error Context::Err() const {
+  if (!Done()) return Error();
+  return node_->cancel->error;
+}
+
+std::optional<Context::Clock::time_point> Context::Deadline() const {
+  if (!node_ || !node_->cancel) return std::nullopt;
+  return node_->cancel->deadline;
+}
+
+void Context::Wait() const {
+  if (!node_ || !node_->cancel) {
+    // Nothing can end this context.
+    std::mutex mu;
+    std::condition_variable never;
+    std::unique_lock<std::mutex> lock(mu);
+    never.wait(lock, [] { return false; });
+    return;
+  }
+  CancelState& state = *node_->cancel;
+  if (state.deadline) {
+    while (!WaitUntil(*state.deadline)) {
+    }
+    return;
+  }
+  std::unique_lock<std::mutex> lock(state.mu);
+  state.cv.wait(lock, [&] { return state.done.load(std::memory_order_acquire); });
+}
+
+bool Context::WaitFor(Clock::duration timeout) const { return WaitUntil(Clock::now() + timeout); }
+
+bool Context::WaitUntil(Clock::time_point time) const {
+  if (!node_ || !node_->cancel) {
+    std::this_thread::sleep_until(time);
+    return false;
+  }
+  CancelState& state = *node_->cancel;
+  for (;;) {
+    if (state.PollDeadline()) return true;
+    if (Clock::now() >= time) return false;
+    Clock::time_point wake = state.deadline ? std::min(time, *state.deadline) : time;
+    std::unique_lock<std::mutex> lock(state.mu);
+    if (state.cv.wait_until(lock, wake,
+                            [&] { return state.done.load(std::memory_order_acquire); })) {
+      return true;
+    }
+  }
+}
+
+DoneCallback Context::OnDone(std::function<void()> callback) const {
+  if (!node_ || !node_->cancel) return DoneCallback();
+  std::shared_ptr<CancelState> state = node_->cancel;
+  if (!state->PollDeadline()) {
+    auto shared_callback = std::make_shared<std::function<void()>>(std::move(callback));
+    uint64_t id = state->Register([shared_callback](const Error&) { (*shared_callback)(); });
+    if (id != 0) return DoneCallback(state, id);
+    callback = std::move(*shared_callback);
+  }
+  callback();
+  return DoneCallback();
+}
+
+const std::any* Context::Value(std::string_view key) const {
+  if (!node_) return nullptr;
+  uint64_t hash = context_internal::HashKey(key);
+  const Node* node = node_->entries.empty() ? node_->value_parent : node_.get();
+  for (; node != nullptr; node = node->value_parent) {
+    for (auto it = node->entries.rbegin(); it != node->entries.rend(); ++it) {
+      if (it->hash == hash && it->key == key) return &it->value;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace zestor

@@ -1,0 +1,230 @@
+#include "common/context.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace zestor {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ContextErrorsTest, SentinelTexts) {
+  EXPECT_EQ(ContextCanceled().Message(), "context canceled");
+  EXPECT_EQ(ContextDeadlineExceeded().Message(), "context deadline exceeded");
+  EXPECT_FALSE(ContextCanceled().Is(ContextDeadlineExceeded()));
+}
+
+TEST(ContextValuesTest, BackgroundHoldsNothingAndNeverEnds) {
+  Context ctx = Context::Background();
+  EXPECT_EQ(ctx.Value("k"), nullptr);
+  EXPECT_FALSE(ctx.Done());
+  EXPECT_TRUE(ctx.Err().ok());
+  EXPECT_FALSE(ctx.Deadline().has_value());
+  EXPECT_FALSE(ctx.WaitFor(1ms));
+  bool ran = false;
+  ctx.OnDone([&] { ran = true; });
+  EXPECT_FALSE(ran);
+}
+
+TEST(ContextValuesTest, DerivingShadowsWithoutChangingTheParent) {
+  Context parent = Context().WithValue("a", 1).WithValue("b", std::string("x"));
+  Context child = parent.WithValue("a", 2);
+
+  ASSERT_NE(child.Value<int>("a"), nullptr);
+  EXPECT_EQ(*child.Value<int>("a"), 2);
+  EXPECT_EQ(*parent.Value<int>("a"), 1);
+  EXPECT_EQ(*child.Value<std::string>("b"), "x");
+  EXPECT_EQ(child.Value("missing"), nullptr);
+}
+
+TEST(ContextValuesTest, TypedLookupRefusesOtherTypes) {
+  Context ctx = Context().WithValue("n", 7);
+  EXPECT_EQ(ctx.Value<std::string>("n"), nullptr);
+  EXPECT_EQ(ctx.Value<long>("n"), nullptr);
+  ASSERT_NE(ctx.Value("n"), nullptr);
+  EXPECT_EQ(std::any_cast<int>(*ctx.Value("n")), 7);
+}
+
+TEST(ContextValuesTest, ShadowingByAnotherTypeHidesTheOlderValue) {
+  Context ctx = Context().WithValue("k", 1).WithValue("k", std::string("s"));
+  EXPECT_EQ(ctx.Value<int>("k"), nullptr);
+  EXPECT_EQ(*ctx.Value<std::string>("k"), "s");
+}
+
+TEST(ContextValuesTest, WithValuesLastRepeatedKeyWinsAndValuesSurviveCancelNodes) {
+  Context base = Context().WithValue("outer", 1);
+  auto [cancellable, cancel] = base.WithCancel();
+  Context ctx = cancellable.WithValues({{"k", 1}, {"j", 5}, {"k", 3}});
+  EXPECT_EQ(*ctx.Value<int>("k"), 3);
+  EXPECT_EQ(*ctx.Value<int>("j"), 5);
+  EXPECT_EQ(*ctx.Value<int>("outer"), 1);
+  EXPECT_EQ(*cancellable.Value<int>("outer"), 1);
+  EXPECT_EQ(cancellable.Value("k"), nullptr);
+  cancel();
+}
+
+TEST(ContextValuesTest, EmptyKeyIsAKeyLikeAnyOther) {
+  Context ctx = Context().WithValue("", 1).WithValue("x", 2);
+  EXPECT_EQ(*ctx.Value<int>(""), 1);
+}
+
+TEST(ContextCancelTest, CancelEndsTheChildNotTheParent) {
+  auto [parent, cancel_parent] = Context().WithCancel();
+  auto [child, cancel_child] = parent.WithCancel();
+  cancel_child();
+  EXPECT_TRUE(child.Done());
+  EXPECT_TRUE(child.Err().Is(ContextCanceled()));
+  EXPECT_FALSE(parent.Done());
+  EXPECT_TRUE(parent.Err().ok());
+  cancel_parent();
+}
+
+TEST(ContextCancelTest, CancellingAParentEndsEveryDescendant) {
+  auto [parent, cancel] = Context().WithCancel();
+  Context valued = parent.WithValue("k", 1);
+  auto [child, cancel_child] = valued.WithCancel();
+  auto [grandchild, cancel_grandchild] = child.WithCancel();
+  cancel();
+  EXPECT_TRUE(valued.Done());
+  EXPECT_TRUE(child.Done());
+  EXPECT_TRUE(grandchild.Err().Is(ContextCanceled()));
+  cancel_child();  // harmless after the fact
+  cancel_grandchild();
+  EXPECT_TRUE(grandchild.Err().Is(ContextCanceled()));
+}
+
+TEST(ContextCancelTest, ChildOfAnEndedParentStartsEnded) {
+  auto [parent, cancel] = Context().WithCancel();
+  cancel();
+  auto [child, unused] = parent.WithCancel();
+  EXPECT_TRUE(child.Done());
+  EXPECT_TRUE(child.Err().Is(ContextCanceled()));
+}
+
+TEST(ContextCancelTest, CancelIsIdempotentAndKeepsTheFirstError) {
+  auto [ctx, cancel] = Context().WithTimeout(1h);
+  cancel();
+  cancel();
+  EXPECT_TRUE(ctx.Err().Is(ContextCanceled()));
+  CancelFunc inert;
+  inert();  // a default cancel function does nothing
+}
+
+TEST(ContextCancelTest, OnDoneRunsOnceAndStopPreventsIt) {
+  auto [ctx, cancel] = Context().WithCancel();
+  int runs = 0;
+  int stopped_runs = 0;
+  ctx.OnDone([&] { ++runs; });
+  DoneCallback stopped = ctx.OnDone([&] { ++stopped_runs; });
+  EXPECT_TRUE(stopped.Stop());
+  EXPECT_FALSE(stopped.Stop());
+  cancel();
+  cancel();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(stopped_runs, 0);
+
+  // Registered after the end: runs at once.
+  bool late = false;
+  DoneCallback handle = ctx.OnDone([&] { late = true; });
+  EXPECT_TRUE(late);
+  EXPECT_FALSE(handle.Stop());
+}
+
+TEST(ContextDeadlineTest, DeadlineEndsWithDeadlineExceeded) {
+  auto [ctx, cancel] = Context().WithTimeout(20ms);
+  ASSERT_TRUE(ctx.Deadline().has_value());
+  EXPECT_FALSE(ctx.Done());
+  ctx.Wait();
+  EXPECT_TRUE(ctx.Err().Is(ContextDeadlineExceeded()));
+  cancel();
+  EXPECT_TRUE(ctx.Err().Is(ContextDeadlineExceeded()));
+}
+
+TEST(ContextDeadlineTest, TimerFiresCallbacksWithoutPolling) {
+  auto [ctx, cancel] = Context().WithTimeout(10ms);
+  auto [observer, cancel_observer] = Context().WithCancel();
+  // The callback ends another context; waiting on that one proves the timer
+  // thread ended `ctx` without anyone polling it.
+  ctx.OnDone([cancel_observer = cancel_observer] { cancel_observer(); });
+  EXPECT_TRUE(observer.WaitFor(10s));
+  cancel();
+}
+
+TEST(ContextDeadlineTest, PastDeadlineIsEndedAtOnce) {
+  auto [ctx, cancel] = Context().WithDeadline(Context::Clock::now() - 1s);
+  EXPECT_TRUE(ctx.Done());
+  EXPECT_TRUE(ctx.Err().Is(ContextDeadlineExceeded()));
+  cancel();
+}
+
+TEST(ContextDeadlineTest, ChildKeepsTheEarlierDeadline) {
+  auto [parent, cancel_parent] = Context().WithTimeout(1h);
+  auto [later, cancel_later] = parent.WithTimeout(2h);
+  auto [sooner, cancel_sooner] = parent.WithTimeout(1min);
+  EXPECT_EQ(*later.Deadline(), *parent.Deadline());
+  EXPECT_LT(*sooner.Deadline(), *parent.Deadline());
+  EXPECT_EQ(*later.WithValue("k", 1).Deadline(), *parent.Deadline());
+  cancel_sooner();
+  cancel_later();
+  cancel_parent();
+}
+
+TEST(ContextDeadlineTest, WaitForTimesOutOnARunningContext) {
+  auto [ctx, cancel] = Context().WithCancel();
+  EXPECT_FALSE(ctx.WaitFor(5ms));
+  cancel();
+  EXPECT_TRUE(ctx.WaitFor(0ms));
+}
+
+TEST(ContextConcurrencyTest, CancelWakesEveryWaiter) {
+  auto [ctx, cancel] = Context().WithCancel();
+  std::atomic<int> woken{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 8; ++i) {
+    waiters.emplace_back([&woken, ctx = ctx] {
+      ctx.Wait();
+      if (ctx.Err().Is(ContextCanceled())) ++woken;
+    });
+  }
+  std::this_thread::sleep_for(5ms);
+  cancel();
+  for (auto& t : waiters) t.join();
+  EXPECT_EQ(woken.load(), 8);
+}
+
+TEST(ContextConcurrencyTest, ConcurrentDeriveCancelAndLookup) {
+  auto [root, cancel_root] = Context().WithValue("shared", 42).WithCancel();
+  std::atomic<int> bad{0};
+  std::atomic<int> callbacks{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t, root = root] {
+      std::vector<Context> kept;  // alive until the root ends
+      for (int i = 0; i < 500; ++i) {
+        auto [child, cancel] = root.WithValue("i", i).WithCancel();
+        kept.push_back(child);
+        child.OnDone([&callbacks] { ++callbacks; });
+        if (*child.Value<int>("shared") != 42 || *child.Value<int>("i") != i) ++bad;
+        if ((i + t) % 2 == 0) cancel();
+      }
+      root.Wait();
+    });
+  }
+  // Cancel the root while the workers derive from it.
+  std::this_thread::sleep_for(1ms);
+  cancel_root();
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(bad.load(), 0);
+  // Every child ended: by its own cancel, by the root's, or (derived after
+  // the root ended) at once; each callback ran exactly once.
+  EXPECT_EQ(callbacks.load(), 8 * 500);
+  EXPECT_TRUE(root.WithCancel().first.Done());
+}
+
+}  // namespace
+}  // namespace zestor

@@ -1,0 +1,102 @@
+// Byte sinks that log records are written to. A record is handed to a sink in
+// one Write call; the logger serialises calls with its lock, so a sink need
+// not be thread-safe for a single logger tree.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/error.h"
+#include "logging/level.h"
+
+namespace logging {
+
+class Output {
+ public:
+  virtual ~Output() = default;
+  // Writes all of `bytes`. The logger ignores failures.
+  virtual zestor::Error Write(std::string_view bytes) = 0;
+  // Whether the sink can show colour; nullopt when it does not say.
+  virtual std::optional<bool> SupportsColor() const { return std::nullopt; }
+  // The file descriptor behind the sink, used to tell whether it is a
+  // terminal; -1 when there is none.
+  virtual int FileDescriptor() const { return -1; }
+};
+
+// A sink that wants to know the level of each record. When the output offers
+// it, records go through LevelWrite instead of Write.
+class LevelWriter {
+ public:
+  virtual ~LevelWriter() = default;
+  virtual zestor::Error LevelWrite(Level level, std::string_view bytes) = 0;
+};
+
+// A sink with buffered data that can be pushed out.
+class Flushable {
+ public:
+  virtual ~Flushable() = default;
+  virtual zestor::Error Flush() = 0;
+};
+
+// Writes straight to a file descriptor with write(2), retrying short writes
+// and interrupted calls. Does not own the descriptor.
+class FdOutput : public Output {
+ public:
+  explicit FdOutput(int fd) : fd_(fd) {}
+  zestor::Error Write(std::string_view bytes) override;
+  int FileDescriptor() const override { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The standard error stream as it was at process start: descriptor 2, which
+// redirecting the C and C++ standard streams never touches. One shared sink.
+std::shared_ptr<Output> StderrAtStart();
+
+// Writes to a C stream (fwrite then fflush). Does not own the stream.
+class FileOutput : public Output, public Flushable {
+ public:
+  explicit FileOutput(std::FILE* file) : file_(file) {}
+  zestor::Error Write(std::string_view bytes) override;
+  zestor::Error Flush() override;
+  int FileDescriptor() const override;
+
+ private:
+  std::FILE* file_;
+};
+
+// Writes to a C++ stream (write then flush). Does not own the stream.
+class StreamOutput : public Output, public Flushable {
+ public:
+  explicit StreamOutput(std::ostream& stream) : stream_(&stream) {}
+  zestor::Error Write(std::string_view bytes) override;
+  zestor::Error Flush() override;
+
+ private:
+  std::ostream* stream_;
+};
+
+// Keeps everything written in memory; for tests. Thread-safe.
+class MemoryOutput : public Output {
+ public:
+  zestor::Error Write(std::string_view bytes) override;
+  // Everything written so far.
+  std::string Contents() const;
+  // Each Write call's bytes, in order.
+  std::vector<std::string> Writes() const;
+  void Clear();
+
+ private:
+  mutable std::mutex mu_;
+  std::string contents_;
+  std::vector<std::string> writes_;
+};
+
+}  // namespace logging

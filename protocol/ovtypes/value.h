@@ -110,7 +110,7 @@ class Value {
   friend struct ValueFactory;
   Value(ovtypes::Type type, Storage payload)
       : type_(std::move(type)), payload_(std::move(payload)) {}
-  static zestor::Error UnsupportedTarget(const char* target_name);
+  zestor::Error UnsupportedTarget(const char* target_name) const;
 
   ovtypes::Type type_;
   Storage payload_;

@@ -1,0 +1,333 @@
+#include "logging/int_logger.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "logging/record.h"
+#include "logging/render.h"
+
+namespace logging {
+namespace {
+
+constexpr std::string_view kExtraValueKey = "EXTRA_VALUE_AT_END";
+// A buffer that grew past this for one large record is given back afterwards.
+constexpr size_t kKeptBufferCapacity = 64 * 1024;
+
+// Whether the colour option, checked against the output, leaves colour on.
+bool ColorEnabled(ColorOption option, const Output& output) {
+  switch (option) {
+    case ColorOption::ForceColor:
+      return true;
+    case ColorOption::AutoColor: {
+      if (const std::optional<bool> supports = output.SupportsColor(); supports.has_value()) {
+        return *supports;
+      }
+      const int fd = output.FileDescriptor();
+      return fd < 0 || ::isatty(fd) == 1;
+    }
+    default:
+      return false;
+  }
+}
+
+std::string KeyText(const Arg& key) {
+  return key.IsText() ? std::string(key.AsText()) : ToText(key);
+}
+
+}  // namespace
+
+IntLogger::IntLogger(Private, const LoggerOptions& o)
+    : json_(o.JSONFormat),
+      json_escape_enabled_(!o.JSONEscapeDisabled),
+      caller_offset_(o.IncludeLocation ? o.AdditionalLocationOffset + 3 : 0),
+      name_(o.Name),
+      time_layout_(std::make_shared<const TimeLayout>(
+          !o.TimeFormat.empty() ? std::string_view(o.TimeFormat)
+                                : (o.JSONFormat ? TimeLayout::kJSON : TimeLayout::kLine))),
+      time_fn_(o.TimeFn),
+      disable_time_(o.DisableTime),
+      mutex_(o.Mutex ? o.Mutex : std::make_shared<std::mutex>()),
+      cell_holder_(
+          std::make_shared<LevelCell>(o.Level == Level::NoLevel ? kDefaultLevel : o.Level)),
+      cell_(cell_holder_.get()),
+      owns_cell_(true),
+      epoch_(std::make_shared<LevelEpoch>()),
+      exclude_(o.Exclude),
+      independent_levels_(o.IndependentLevels),
+      sync_parent_level_(o.SyncParentLevel),
+      sublogger_hook_(o.SubloggerHook),
+      color_header_only_(o.ColorHeaderOnly),
+      color_header_and_fields_(o.ColorHeaderAndFields) {
+  LoggerOptions output = o;
+  if (!output.Output) output.Output = StderrAtStart();
+  SetOutput(output);
+}
+
+// Copies everything; the caller holds `from`'s lock, so the writer and
+// colours are read consistently.
+IntLogger::IntLogger(Private, const IntLogger& from)
+    : json_(from.json_),
+      json_escape_enabled_(from.json_escape_enabled_),
+      caller_offset_(from.caller_offset_),
+      name_(from.name_),
+      time_layout_(from.time_layout_),
+      time_fn_(from.time_fn_),
+      disable_time_(from.disable_time_),
+      mutex_(from.mutex_),
+      writer_(from.writer_),
+      cell_holder_(from.cell_holder_),
+      cell_(from.cell_.load()),
+      owns_cell_(false),
+      set_epoch_(from.set_epoch_.load()),
+      own_epoch_(from.own_epoch_.load()),
+      epoch_(from.epoch_),
+      parent_(from.parent_),
+      header_color_(from.header_color_),
+      field_color_(from.field_color_),
+      implied_(from.implied_),
+      exclude_(from.exclude_),
+      independent_levels_(from.independent_levels_),
+      sync_parent_level_(from.sync_parent_level_),
+      sublogger_hook_(from.sublogger_hook_),
+      color_header_only_(from.color_header_only_),
+      color_header_and_fields_(from.color_header_and_fields_) {}
+
+std::shared_ptr<Logger> NewLogger(const LoggerOptions& options) {
+  return std::make_shared<IntLogger>(IntLogger::Private{}, options);
+}
+
+void IntLogger::SetOutput(const LoggerOptions& o) {
+  const bool color = ColorEnabled(o.Color, *o.Output);
+  auto writer = std::make_shared<Writer>();
+  writer->output = o.Output;
+  writer->level_writer = dynamic_cast<LevelWriter*>(o.Output.get());
+  header_color_ = false;
+  field_color_ = false;
+  if (o.ColorHeaderOnly) {
+    header_color_ = color;
+  } else if (o.ColorHeaderAndFields) {
+    header_color_ = color;
+    field_color_ = color;
+  } else {
+    writer->color = color;
+  }
+  writer_ = std::move(writer);
+}
+
+// ---- Levels -----------------------------------------------------------------
+
+Level IntLogger::GetLevel() const {
+  if (!sync_parent_level_) {
+    return static_cast<Level>(
+        cell_.load(std::memory_order_relaxed)->value.load(std::memory_order_relaxed));
+  }
+  const uint64_t current = epoch_->counter.load(std::memory_order_acquire);
+  if (current == own_epoch_.load(std::memory_order_acquire)) {
+    return static_cast<Level>(
+        cell_.load(std::memory_order_acquire)->value.load(std::memory_order_relaxed));
+  }
+  // Some logger of the tree changed its level since this one last looked:
+  // adopt the cell of the most recently set among this logger and its
+  // ancestors.
+  std::lock_guard<std::mutex> lock(epoch_->mu);
+  const IntLogger* best = this;
+  for (const IntLogger* l = parent_.get(); l != nullptr; l = l->parent_.get()) {
+    if (l->set_epoch_.load() > best->set_epoch_.load()) best = l;
+  }
+  cell_.store(best->cell_.load());
+  own_epoch_.store(epoch_->counter.load());
+  return static_cast<Level>(cell_.load()->value.load(std::memory_order_relaxed));
+}
+
+void IntLogger::SetLevel(Level level) {
+  if (!sync_parent_level_) {
+    cell_.load(std::memory_order_relaxed)
+        ->value.store(static_cast<int32_t>(level), std::memory_order_relaxed);
+    return;
+  }
+  // A cell of its own, so that the ancestors it shared one with keep theirs.
+  // One cell per logger is enough: any later change by an ancestor or by this
+  // logger moves the epoch, and every reader then looks again.
+  std::lock_guard<std::mutex> lock(epoch_->mu);
+  if (!owns_cell_) {
+    cell_holder_ = std::make_shared<LevelCell>(level);
+    owns_cell_ = true;
+  }
+  cell_holder_->value.store(static_cast<int32_t>(level));
+  cell_.store(cell_holder_.get());
+  const uint64_t epoch = epoch_->counter.fetch_add(1) + 1;
+  set_epoch_.store(epoch);
+  own_epoch_.store(epoch);
+}
+
+// ---- Writing ------------------------------------------------------------------
+
+void IntLogger::LogRecord(Level level, std::string_view message, std::span<const Arg> args,
+                          const std::source_location& location) {
+  if (level < GetLevel() || level == Level::Off) return;
+
+  Record record;
+  record.level = level;
+  record.message = message;
+  if (!disable_time_) {
+    record.has_time = true;
+    record.time = time_fn_ ? time_fn_() : Time::Now();
+  }
+  record.location = caller_offset_ > 0 ? &location : nullptr;
+  record.name = name_;
+
+  std::lock_guard<std::mutex> lock(*mutex_);
+  if (exclude_ && exclude_(level, message, args)) return;
+
+  FieldRefs fields;
+  for (const Field& f : implied_) fields.push_back({Arg(std::string_view(f.key)), ViewOf(f.value)});
+  size_t pairs = args.size() / 2 * 2;
+  for (size_t i = 0; i < pairs; i += 2) fields.push_back({args[i], args[i + 1]});
+  if (args.size() % 2 == 1) {
+    const Arg& last = args.back();
+    if (last.IsStacktrace()) {
+      record.has_stacktrace = true;
+      record.stacktrace =
+          last.kind() == ValueKind::kValue ? std::string_view(last.value().text()) : last.text();
+    } else {
+      fields.push_back({Arg(kExtraValueKey), last});
+    }
+  }
+  record.fields = &fields;
+
+  Writer& w = *writer_;
+  std::string& out = w.buffer;
+  out.clear();
+  const char* color = w.color ? LevelColorCode(level) : nullptr;
+  if (color != nullptr) {
+    out += "\x1b[";
+    out += color;
+    out += 'm';
+  }
+  if (json_) {
+    FormatJSON(out, record, *time_layout_, json_escape_enabled_, w.scratch);
+  } else {
+    FormatLine(out, record, LineStyle{time_layout_.get(), header_color_, field_color_});
+  }
+  if (color != nullptr) out += "\x1b[0m";
+
+  // Write failures are ignored: there is nowhere left to report them.
+  if (w.level_writer != nullptr) {
+    (void)w.level_writer->LevelWrite(level, out);
+  } else {
+    (void)w.output->Write(out);
+  }
+  out.clear();
+  if (out.capacity() > kKeptBufferCapacity) std::string().swap(out);
+  if (w.scratch.capacity() > kKeptBufferCapacity) std::string().swap(w.scratch);
+}
+
+// ---- Sub-loggers ----------------------------------------------------------------
+
+std::shared_ptr<IntLogger> IntLogger::Copy() const {
+  std::shared_ptr<IntLogger> copy;
+  {
+    std::lock_guard<std::mutex> lock(*mutex_);
+    copy = std::make_shared<IntLogger>(Private{}, *this);
+  }
+  if (independent_levels_) {
+    copy->cell_holder_ = std::make_shared<LevelCell>(GetLevel());
+    copy->cell_.store(copy->cell_holder_.get());
+    copy->owns_cell_ = true;
+  } else if (sync_parent_level_) {
+    copy->parent_ = shared_from_this();
+    // Start from the level this logger shows now.
+    GetLevel();
+    copy->cell_.store(cell_.load());
+    copy->set_epoch_.store(set_epoch_.load());
+    copy->own_epoch_.store(own_epoch_.load());
+  }
+  return copy;
+}
+
+std::shared_ptr<Logger> IntLogger::Hooked(std::shared_ptr<IntLogger> logger) const {
+  if (sublogger_hook_) return sublogger_hook_(std::move(logger));
+  return logger;
+}
+
+std::shared_ptr<Logger> IntLogger::With(std::span<const Arg> args) const {
+  std::shared_ptr<IntLogger> copy = Copy();
+  std::vector<Field> fields = implied_;
+  const size_t pairs = args.size() / 2 * 2;
+  for (size_t i = 0; i < pairs; i += 2) {
+    std::string key = KeyText(args[i]);
+    Value value = Value::FromArg(args[i + 1]);
+    auto it =
+        std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.key == key; });
+    if (it != fields.end()) {
+      it->value = std::move(value);
+    } else {
+      fields.push_back(Field{std::move(key), std::move(value)});
+    }
+  }
+  std::stable_sort(fields.begin(), fields.end(),
+                   [](const Field& a, const Field& b) { return a.key < b.key; });
+  if (args.size() % 2 == 1) {
+    fields.push_back(Field{std::string(kExtraValueKey), Value::FromArg(args.back())});
+  }
+  copy->implied_ = std::move(fields);
+  return Hooked(std::move(copy));
+}
+
+std::shared_ptr<Logger> IntLogger::Named(std::string_view name) const {
+  std::shared_ptr<IntLogger> copy = Copy();
+  if (name_.empty()) {
+    copy->name_ = std::string(name);
+  } else {
+    copy->name_ = name_ + "." + std::string(name);
+  }
+  return Hooked(std::move(copy));
+}
+
+std::shared_ptr<Logger> IntLogger::ResetNamed(std::string_view name) const {
+  std::shared_ptr<IntLogger> copy = Copy();
+  copy->name_ = std::string(name);
+  return Hooked(std::move(copy));
+}
+
+std::vector<Value> IntLogger::ImpliedArgs() const {
+  std::vector<Value> flat;
+  flat.reserve(implied_.size() * 2);
+  for (const Field& f : implied_) {
+    flat.emplace_back(f.key);
+    flat.push_back(f.value);
+  }
+  return flat;
+}
+
+// ---- Standard adapter and output changes ----------------------------------------
+
+std::shared_ptr<StandardLogWriter> IntLogger::StandardWriter(
+    const StandardLoggerOptions& options) const {
+  std::shared_ptr<IntLogger> copy = Copy();
+  if (copy->caller_offset_ > 0) copy->caller_offset_ += 4;
+  return std::make_shared<StandardLogWriter>(std::move(copy), options);
+}
+
+std::shared_ptr<StandardLog> IntLogger::StandardLogger(const StandardLoggerOptions& options) const {
+  return std::make_shared<StandardLog>(StandardWriter(options));
+}
+
+zestor::Error IntLogger::ResetOutput(const LoggerOptions& options) {
+  if (!options.Output) return zestor::Error::New("given output is nil");
+  std::lock_guard<std::mutex> lock(*mutex_);
+  color_header_only_ = options.ColorHeaderOnly;
+  color_header_and_fields_ = options.ColorHeaderAndFields;
+  SetOutput(options);
+  return {};
+}
+
+zestor::Error IntLogger::ResetOutputWithFlush(const LoggerOptions& options, Flushable* flushable) {
+  if (flushable == nullptr) return zestor::Error::New("flushable is nil");
+  if (!options.Output) return zestor::Error::New("given output is nil");
+  if (zestor::Error err = flushable->Flush()) return err;
+  return ResetOutput(options);
+}
+
+}  // namespace logging

@@ -1,0 +1,118 @@
+// The JSON form of a record: one object per line, members in ascending byte
+// order of their keys, a later member replacing an earlier one of the same key.
+#include <algorithm>
+
+#include "logging/json_writer.h"
+#include "logging/record.h"
+#include "logging/render.h"
+
+namespace logging {
+namespace {
+
+struct Member {
+  std::string_view key;
+  Arg value;
+};
+using Members = InlineList<Member, 24>;
+
+// Sorts by key, keeping equal keys in their original order.
+void SortMembers(Members& m) {
+  Member* d = m.data();
+  const size_t n = m.size();
+  for (size_t i = 1; i < n; ++i) {
+    const Member item = d[i];
+    size_t j = i;
+    while (j > 0 && item.key < d[j - 1].key) {
+      d[j] = d[j - 1];
+      --j;
+    }
+    d[j] = item;
+  }
+}
+
+// Writes the sorted members, the last of each run of equal keys winning.
+bool WriteMembers(std::string& out, Members& m, bool escape_html) {
+  out += '{';
+  bool first = true;
+  for (size_t i = 0; i < m.size(); ++i) {
+    if (i + 1 < m.size() && m[i + 1].key == m[i].key) continue;
+    if (!first) out += ',';
+    first = false;
+    AppendJSONString(out, m[i].key, escape_html);
+    out += ':';
+    if (!AppendJSONValue(out, m[i].value, escape_html)) return false;
+  }
+  out += "}\n";
+  return true;
+}
+
+}  // namespace
+
+void FormatJSON(std::string& out, const Record& r, const TimeLayout& layout, bool escape_html,
+                std::string& scratch) {
+  // Texts made for this record live in `scratch`, laid out once so that the
+  // views into it stay valid: the timestamp, the caller, then any keys that
+  // are not texts.
+  FieldRefs& fields = *r.fields;
+  scratch.clear();
+  size_t time_end = 0;
+  if (r.has_time) {
+    layout.Append(scratch, r.time);
+    time_end = scratch.size();
+  }
+  if (r.location != nullptr) {
+    scratch += r.location->file_name();
+    scratch += ':';
+    AppendText(scratch, Arg(r.location->line()));
+  }
+  const size_t caller_end = scratch.size();
+  // Offsets of non-text keys, rendered after the fixed texts.
+  InlineList<size_t, 8> key_ends;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (!fields[i].key.IsText()) {
+      AppendText(scratch, fields[i].key);
+      key_ends.push_back(scratch.size());
+    }
+  }
+  const std::string_view texts(scratch);
+
+  const auto fixed = [&](Members& m) {
+    if (r.location != nullptr) {
+      m.push_back({"@caller", Arg(texts.substr(time_end, caller_end - time_end))});
+    }
+    m.push_back({"@level", Arg(LevelJSONName(r.level))});
+    m.push_back({"@message", Arg(r.message)});
+    if (!r.name.empty()) m.push_back({"@module", Arg(r.name)});
+    if (r.has_time) m.push_back({"@timestamp", Arg(texts.substr(0, time_end))});
+    if (r.has_stacktrace) m.push_back({"stacktrace", Arg(r.stacktrace)});
+  };
+
+  Members members;
+  size_t key_index = 0;
+  size_t key_start = caller_end;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    std::string_view key;
+    if (fields[i].key.IsText()) {
+      key = fields[i].key.AsText();
+    } else {
+      const size_t end = key_ends[key_index++];
+      key = texts.substr(key_start, end - key_start);
+      key_start = end;
+    }
+    members.push_back({key, fields[i].value});
+  }
+  fixed(members);  // after the fields, so the fixed members win
+  SortMembers(members);
+
+  const size_t start = out.size();
+  if (WriteMembers(out, members, escape_html)) return;
+
+  out.resize(start);
+  Members fallback;
+  fixed(fallback);
+  fallback.push_back({"@warn", Arg("logging contained values that don't serialize to json")});
+  SortMembers(fallback);
+  WriteMembers(out, fallback, escape_html);
+}
+
+}  // namespace logging

@@ -1,0 +1,84 @@
+#include "logging/output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace logging {
+
+zestor::Error FdOutput::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return zestor::Error::New(std::string("write: ") + std::strerror(errno));
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+std::shared_ptr<Output> StderrAtStart() {
+  static const std::shared_ptr<Output> output = std::make_shared<FdOutput>(STDERR_FILENO);
+  return output;
+}
+
+zestor::Error FileOutput::Write(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() ||
+      std::fflush(file_) != 0) {
+    return zestor::Error::New("write to stream failed");
+  }
+  return {};
+}
+
+zestor::Error FileOutput::Flush() {
+  if (std::fflush(file_) != 0) return zestor::Error::New("flush of stream failed");
+  return {};
+}
+
+int FileOutput::FileDescriptor() const { return ::fileno(file_); }
+
+zestor::Error StreamOutput::Write(std::string_view bytes) {
+  stream_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  stream_->flush();
+  if (!*stream_) {
+    stream_->clear();
+    return zestor::Error::New("write to stream failed");
+  }
+  return {};
+}
+
+zestor::Error StreamOutput::Flush() {
+  stream_->flush();
+  if (!*stream_) {
+    stream_->clear();
+    return zestor::Error::New("flush of stream failed");
+  }
+  return {};
+}
+
+zestor::Error MemoryOutput::Write(std::string_view bytes) {
+  std::lock_guard<std::mutex> lock(mu_);
+  contents_.append(bytes);
+  writes_.emplace_back(bytes);
+  return {};
+}
+
+std::string MemoryOutput::Contents() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return contents_;
+}
+
+std::vector<std::string> MemoryOutput::Writes() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return writes_;
+}
+
+void MemoryOutput::Clear() {
+  std::lock_guard<std::mutex> lock(mu_);
+  contents_.clear();
+  writes_.clear();
+}
+
+}  // namespace logging

@@ -1,0 +1,98 @@
+#include "logging/value.h"
+
+#include <algorithm>
+
+#include "logging/render.h"
+
+namespace logging {
+
+Time Arg::time() const {
+  if (utc_time_) {
+    return Time::Utc(std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::nanoseconds(u_.i))));
+  }
+  return *u_.time;
+}
+
+bool Arg::IsText() const {
+  return kind_ == ValueKind::kText ||
+         (kind_ == ValueKind::kValue && u_.value->kind() == ValueKind::kText);
+}
+
+std::string_view Arg::AsText() const {
+  if (kind_ == ValueKind::kValue) return u_.value->text();
+  return text();
+}
+
+bool Arg::IsStacktrace() const {
+  return kind_ == ValueKind::kStacktrace ||
+         (kind_ == ValueKind::kValue && u_.value->kind() == ValueKind::kStacktrace);
+}
+
+Value Value::FromArg(const Arg& arg) {
+  switch (arg.kind()) {
+    case ValueKind::kNull:
+      return Value();
+    case ValueKind::kText:
+      return Value(std::string(arg.text()));
+    case ValueKind::kInt:
+      return Value(arg.int_value());
+    case ValueKind::kUint:
+      return Value(arg.uint_value());
+    case ValueKind::kFloat:
+      return Value(arg.float_value());
+    case ValueKind::kBool:
+      return Value(arg.bool_value());
+    case ValueKind::kError:
+      return Value(arg.error());
+    case ValueKind::kTime:
+      return Value(arg.time());
+    case ValueKind::kHex:
+    case ValueKind::kOctal:
+    case ValueKind::kBinary: {
+      Value v(arg.kind(), Hex(0));
+      v.negative_ = arg.negative();
+      v.u_ = arg.uint_value();
+      return v;
+    }
+    case ValueKind::kQuote:
+      return Value(Quote(arg.text()));
+    case ValueKind::kStacktrace:
+      return Value(CapturedStacktrace(arg.text()));
+    case ValueKind::kFormat:
+      return Value(ToText(arg));
+    case ValueKind::kList:
+    case ValueKind::kMap:
+      return Value();
+    case ValueKind::kValue:
+      return arg.value();
+  }
+  return Value();
+}
+
+Value Value::List(std::vector<Value> items) {
+  Value v;
+  v.kind_ = ValueKind::kList;
+  v.list_ = std::move(items);
+  return v;
+}
+
+Value Value::Map(std::vector<Field> entries) {
+  // Keep the last entry of each key, then sort by key.
+  std::vector<Field> unique;
+  unique.reserve(entries.size());
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    const bool seen =
+        std::any_of(unique.begin(), unique.end(), [&](const Field& f) { return f.key == it->key; });
+    if (!seen) unique.push_back(std::move(*it));
+  }
+  std::stable_sort(unique.begin(), unique.end(),
+                   [](const Field& a, const Field& b) { return a.key < b.key; });
+  Value v;
+  v.kind_ = ValueKind::kMap;
+  v.map_ = std::move(unique);
+  return v;
+}
+
+}  // namespace logging

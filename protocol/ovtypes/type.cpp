@@ -173,10 +173,10 @@ bool Type::Is(const Type& other) const {
 
 bool Type::Equal(const Type& other) const {
   if (!IsValid() || !other.IsValid()) return IsValid() == other.IsValid();
-  if (impl_ == other.impl_) return true;
   if (Kind() != other.Kind()) return false;
   if (IsPrimitive()) return true;
   if (!HasParameters() || !other.HasParameters()) return false;
+  if (impl_ == other.impl_) return true;
   switch (Kind()) {
     case TypeKind::kList:
     case TypeKind::kSet:

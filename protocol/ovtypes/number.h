@@ -5,8 +5,16 @@
 // Every number carries its own mantissa precision in bits: 64 for numbers made
 // from integers, 53 for numbers made from doubles, 512 for parsed text.
 // Arithmetic results are rounded to nearest, ties to even.
+//
+// Numbers have the exponent range of a binary float with a signed 32-bit
+// exponent: a value is 0.m * 2^e with e in [INT32_MIN, INT32_MAX]. Larger
+// magnitudes overflow to an infinity, smaller ones underflow to zero. MPFR keeps
+// its exponent range per thread; every operation here sets it on the calling
+// thread first (see UseExponentRange).
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +38,13 @@ class Number {
   static constexpr unsigned kIntegerPrecision = 64;
   static constexpr unsigned kDoublePrecision = 53;
   static constexpr unsigned kParsePrecision = 512;
+  // The exponent range (MPFR's convention: value = 0.m * 2^exponent).
+  static constexpr long kMinExponent = INT32_MIN;
+  static constexpr long kMaxExponent = INT32_MAX;
+  // Texts with more significant digits than this are rounded from their first
+  // kMaxParseDigits digits when those decide the rounding; otherwise Parse
+  // fails (only texts crafted to lie next to a rounding boundary).
+  static constexpr size_t kMaxParseDigits = size_t{1} << 20;
 
   // Positive zero at 64-bit precision.
   Number();
@@ -45,7 +60,17 @@ class Number {
   // exponent introduced by e/E (power of ten) or p/P (power of two) with an
   // optional sign, or "Inf"/"inf" with an optional sign. The whole text must
   // be consumed; nothing else (blanks, hex, "nan", "_") is accepted.
+  // Magnitudes beyond the exponent range give an infinity or zero of the
+  // text's sign. Cost is linear in the text's length.
   static zestor::Result<Number> Parse(std::string_view text);
+
+  // An exact copy of an MPFR value (mpfr_srcptr) with its precision; a value
+  // outside the exponent range overflows or underflows. Precondition: not NaN.
+  static Number FromRaw(const void* mpfr_value);
+
+  // Sets the calling thread's MPFR exponent range to the one numbers use. Cheap
+  // when already set. Call it before handing raw() to MPFR directly.
+  static void UseExponentRange();
 
   unsigned Precision() const;
   bool IsInf() const;
@@ -72,7 +97,9 @@ class Number {
   // Plain decimal without exponent: a leading "-" when negative, then the
   // shortest digit sequence that reads back to this number at its own
   // precision, integer places beyond those digits written as zeros ("100",
-  // "0.1", "18446744073709551616"). Infinities give "+Inf" / "-Inf".
+  // "0.1", "18446744073709551616"). Infinities give "+Inf" / "-Inf"; negative
+  // zero gives "-0". The text grows with the decimal exponent (1e400 has 401
+  // characters); the search costs a few conversions at the number's precision.
   std::string ShortestDecimal() const;
 
   // "%.10g" style: at most 10 significant digits, no trailing zeros, exponent
@@ -81,6 +108,7 @@ class Number {
   std::string GeneralText() const;
 
   // Same number with another precision (rounded nearest-even).
+  // Precondition: 1 <= precision <= MPFR's maximum (panics otherwise).
   Number WithPrecision(unsigned precision) const;
 
   // The underlying MPFR value, read-only (mpfr_srcptr). For code that needs an
@@ -88,6 +116,7 @@ class Number {
   const void* raw() const;
 
  private:
+  friend class NumberBuilder;
   struct Impl;
   explicit Number(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
   std::shared_ptr<const Impl> impl_;

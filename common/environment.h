@@ -3,10 +3,12 @@
 // process's real environment.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zestor {
 
@@ -26,8 +28,8 @@ const Environment& ProcessEnvironment();
 class MapEnvironment final : public Environment {
  public:
   MapEnvironment() = default;
-  explicit MapEnvironment(std::map<std::string, std::string, std::less<>> variables)
-      : variables_(std::move(variables)) {}
+  MapEnvironment(std::initializer_list<std::pair<const std::string, std::string>> variables)
+      : variables_(variables) {}
 
   void Set(std::string name, std::string value) { variables_[std::move(name)] = std::move(value); }
   void Unset(std::string_view name) {

@@ -1,27 +1,11 @@
 #include "logging/processlog/process_logger.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 
 #include "common/text.h"
+#include "logging/output.h"
 
 namespace logging {
-namespace {
-
-void WriteToDescriptor2(std::string_view line) {
-  while (!line.empty()) {
-    ssize_t n = ::write(2, line.data(), line.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // nowhere left to report a failing standard error
-    }
-    line.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-}  // namespace
 
 ProcessLogger::ProcessLogger(Sink sink, LocalClock clock)
     : sink_(std::move(sink)), clock_(std::move(clock)) {}
@@ -43,7 +27,8 @@ void ProcessLogger::Print(std::string_view message) const {
 }
 
 const ProcessLogger& StandardProcessLogger() {
-  static const ProcessLogger* const logger = new ProcessLogger(WriteToDescriptor2);
+  static const ProcessLogger* const logger =
+      new ProcessLogger([](std::string_view line) { (void)logging::StderrAtStart()->Write(line); });
   return *logger;
 }
 

@@ -1,0 +1,38 @@
+#include "logging/ovsdklog/logger_opts_context.h"
+
+#include <utility>
+#include <vector>
+
+namespace ovsdklog {
+
+LoggerOpts CopyLoggerOpts(const zestor::Context& ctx, std::string_view key) {
+  const LoggerOpts* stored = FindLoggerOpts(ctx, key);
+  return stored != nullptr ? stored->Copy() : LoggerOpts();
+}
+
+zestor::Context WithLoggerOptsField(const zestor::Context& ctx,
+                                    std::initializer_list<std::string_view> opts_keys,
+                                    std::string_view field, const logging::Value& value) {
+  std::vector<std::pair<std::string, std::any>> values;
+  values.reserve(opts_keys.size());
+  for (std::string_view key : opts_keys) {
+    LoggerOpts opts = CopyLoggerOpts(ctx, key);
+    auto it = opts.Fields.find(field);
+    if (it != opts.Fields.end()) {
+      it->second = value;
+    } else {
+      opts.Fields.emplace(std::string(field), value);
+    }
+    values.emplace_back(std::string(key), std::move(opts));
+  }
+  return ctx.WithValues(std::move(values));
+}
+
+zestor::Context UpdateLoggerOpts(const zestor::Context& ctx, std::string_view key,
+                                 const std::function<void(LoggerOpts&)>& update) {
+  LoggerOpts opts = CopyLoggerOpts(ctx, key);
+  update(opts);
+  return ctx.WithValue(std::string(key), std::move(opts));
+}
+
+}  // namespace ovsdklog

@@ -1,0 +1,129 @@
+// Test helper: splits logger output into JSON records and reads each flat
+// record into a map from key to value. Strings are unescaped; other values
+// (numbers, booleans, null) are kept as their literal text. Nested values are
+// not supported (the records under test have none).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+
+namespace ovsdklog::testing {
+
+using JsonRecord = std::map<std::string, std::string>;
+
+class FlatJsonReader {
+ public:
+  explicit FlatJsonReader(const std::string& text) : text_(text) {}
+
+  std::optional<JsonRecord> Read() {
+    JsonRecord record;
+    SkipBlanks();
+    if (!Take('{')) return std::nullopt;
+    SkipBlanks();
+    if (Take('}')) return End(record);
+    for (;;) {
+      SkipBlanks();
+      std::optional<std::string> key = String();
+      if (!key) return std::nullopt;
+      SkipBlanks();
+      if (!Take(':')) return std::nullopt;
+      SkipBlanks();
+      std::optional<std::string> value;
+      if (pos_ < text_.size() && text_[pos_] == '"') {
+        value = String();
+      } else {
+        size_t start = pos_;
+        while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '}') ++pos_;
+        value = text_.substr(start, pos_ - start);
+      }
+      if (!value) return std::nullopt;
+      record[*key] = *value;
+      SkipBlanks();
+      if (Take(',')) continue;
+      if (Take('}')) return End(record);
+      return std::nullopt;
+    }
+  }
+
+ private:
+  std::optional<JsonRecord> End(JsonRecord& record) {
+    SkipBlanks();
+    if (pos_ != text_.size()) return std::nullopt;
+    return record;
+  }
+  void SkipBlanks() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n')) ++pos_;
+  }
+  bool Take(char c) {
+    if (pos_ < text_.size() && text_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  std::optional<std::string> String() {
+    if (!Take('"')) return std::nullopt;
+    std::string out;
+    while (pos_ < text_.size()) {
+      char c = text_[pos_++];
+      if (c == '"') return out;
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (pos_ >= text_.size()) return std::nullopt;
+      char e = text_[pos_++];
+      switch (e) {
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'u': {
+          if (pos_ + 4 > text_.size()) return std::nullopt;
+          char32_t cp = static_cast<char32_t>(std::stoul(text_.substr(pos_, 4), nullptr, 16));
+          pos_ += 4;
+          zestor::AppendUtf8(out, cp);
+          break;
+        }
+        default:
+          out += e;
+      }
+    }
+    return std::nullopt;
+  }
+
+  const std::string& text_;
+  size_t pos_ = 0;
+};
+
+// One record per line; a line that is not a flat JSON object fails the parse.
+inline std::optional<std::vector<JsonRecord>> ParseRecords(const std::string& output) {
+  std::vector<JsonRecord> records;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    std::optional<JsonRecord> record = FlatJsonReader(line).Read();
+    if (!record) return std::nullopt;
+    records.push_back(*record);
+  }
+  return records;
+}
+
+}  // namespace ovsdklog::testing

@@ -1,0 +1,61 @@
+// The protocol server's per-request logging context: the SDK root logger,
+// its "proto" subsystem and the provider root logger, and the builders that
+// set the request's fields on them.
+#pragma once
+
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/context.h"
+#include "common/environment.h"
+#include "logging/logger.h"
+#include "logging/ovsdklog/logger_opts.h"
+#include "protocol/internal/logging/random_source.h"
+
+namespace protocol_logging {
+
+// A context with fresh request loggers: the SDK root logger (level from
+// "OV_LOG_SDK", then `sdk_options`), the "proto" subsystem (location offset
+// 1, level from "OV_LOG_SDK_PROTO", then `sdk_options`) and the provider root
+// logger (`provider_options`). `environment` must outlive the call.
+zestor::Context InitContext(const zestor::Context& ctx, const ovsdklog::Options& sdk_options,
+                            const ovsdklog::Options& provider_options,
+                            const zestor::Environment& environment = zestor::ProcessEnvironment());
+
+// "ov_req_id" = a new request id on the SDK root, "proto" and provider
+// loggers; when no id can be made, "unable to assign request ID: <error>".
+zestor::Context RequestIdContext(const zestor::Context& ctx,
+                                 RandomSource* random = &SecureRandom());
+
+// "ov_provider_addr", "ov_rpc", "ov_resource_type", "ov_data_source_type",
+// "ov_ephemeral_resource_type" on the same three loggers.
+zestor::Context ProviderAddressContext(const zestor::Context& ctx, std::string_view address);
+zestor::Context RpcContext(const zestor::Context& ctx, std::string_view rpc);
+zestor::Context ResourceContext(const zestor::Context& ctx, std::string_view type_name);
+zestor::Context DataSourceContext(const zestor::Context& ctx, std::string_view type_name);
+zestor::Context EphemeralResourceContext(const zestor::Context& ctx, std::string_view type_name);
+
+// "ov_proto_version" on the "proto" subsystem only.
+zestor::Context ProtocolVersionContext(const zestor::Context& ctx, std::string_view version);
+
+// A field on the "proto" subsystem only.
+zestor::Context ProtocolSetField(const zestor::Context& ctx, std::string_view key,
+                                 const logging::Value& value);
+
+// Records on the "proto" subsystem.
+void ProtocolTrace(const zestor::Context& ctx, std::string_view message, logging::Args fields = {},
+                   std::source_location location = std::source_location::current());
+void ProtocolDebug(const zestor::Context& ctx, std::string_view message, logging::Args fields = {},
+                   std::source_location location = std::source_location::current());
+void ProtocolWarn(const zestor::Context& ctx, std::string_view message, logging::Args fields = {},
+                  std::source_location location = std::source_location::current());
+void ProtocolError(const zestor::Context& ctx, std::string_view message, logging::Args fields = {},
+                   std::source_location location = std::source_location::current());
+// Any level, with fields built at run time.
+void ProtocolLog(const zestor::Context& ctx, logging::Level level, std::string_view message,
+                 std::span<const logging::Arg> fields,
+                 std::source_location location = std::source_location::current());
+
+}  // namespace protocol_logging

@@ -12,17 +12,35 @@ namespace {
 struct Member {
   std::string_view key;
   Arg value;
+  bool fixed = false;  // a member the logger adds; wins over a field of its key
 };
 using Members = InlineList<Member, 24>;
 
-// Sorts by key, keeping equal keys in their original order.
+// Byte order of two keys; short keys, so a plain loop beats a memcmp call.
+inline bool KeyLess(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  }
+  return a.size() < b.size();
+}
+
+// Whether `a` goes before `b`: by key, fields before fixed members of the
+// same key.
+inline bool Before(const Member& a, const Member& b) {
+  if (KeyLess(a.key, b.key)) return true;
+  return !a.fixed && b.fixed && a.key == b.key;
+}
+
+// Sorts by key, keeping fields of equal keys in their original order and
+// fixed members after them.
 void SortMembers(Members& m) {
   Member* d = m.data();
   const size_t n = m.size();
   for (size_t i = 1; i < n; ++i) {
     const Member item = d[i];
     size_t j = i;
-    while (j > 0 && item.key < d[j - 1].key) {
+    while (j > 0 && Before(item, d[j - 1])) {
       d[j] = d[j - 1];
       --j;
     }
@@ -35,7 +53,7 @@ bool WriteMembers(std::string& out, Members& m, bool escape_html) {
   out += '{';
   bool first = true;
   for (size_t i = 0; i < m.size(); ++i) {
-    if (i + 1 < m.size() && m[i + 1].key == m[i].key) continue;
+    if (i + 1 < m.size() && !KeyLess(m[i].key, m[i + 1].key)) continue;  // equal keys
     if (!first) out += ',';
     first = false;
     AppendJSONString(out, m[i].key, escape_html);
@@ -76,18 +94,21 @@ void FormatJSON(std::string& out, const Record& r, const TimeLayout& layout, boo
   }
   const std::string_view texts(scratch);
 
+  // The fixed members go first, in their sorted order, so that sorting
+  // rarely has to move them.
   const auto fixed = [&](Members& m) {
     if (r.location != nullptr) {
-      m.push_back({"@caller", Arg(texts.substr(time_end, caller_end - time_end))});
+      m.push_back({"@caller", Arg(texts.substr(time_end, caller_end - time_end)), true});
     }
-    m.push_back({"@level", Arg(LevelJSONName(r.level))});
-    m.push_back({"@message", Arg(r.message)});
-    if (!r.name.empty()) m.push_back({"@module", Arg(r.name)});
-    if (r.has_time) m.push_back({"@timestamp", Arg(texts.substr(0, time_end))});
-    if (r.has_stacktrace) m.push_back({"stacktrace", Arg(r.stacktrace)});
+    m.push_back({"@level", Arg(LevelJSONName(r.level)), true});
+    m.push_back({"@message", Arg(r.message), true});
+    if (!r.name.empty()) m.push_back({"@module", Arg(r.name), true});
+    if (r.has_time) m.push_back({"@timestamp", Arg(texts.substr(0, time_end)), true});
+    if (r.has_stacktrace) m.push_back({"stacktrace", Arg(r.stacktrace), true});
   };
 
   Members members;
+  fixed(members);
   size_t key_index = 0;
   size_t key_start = caller_end;
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -101,7 +122,6 @@ void FormatJSON(std::string& out, const Record& r, const TimeLayout& layout, boo
     }
     members.push_back({key, fields[i].value});
   }
-  fixed(members);  // after the fields, so the fixed members win
   SortMembers(members);
 
   const size_t start = out.size();
@@ -110,7 +130,7 @@ void FormatJSON(std::string& out, const Record& r, const TimeLayout& layout, boo
   out.resize(start);
   Members fallback;
   fixed(fallback);
-  fallback.push_back({"@warn", Arg("logging contained values that don't serialize to json")});
+  fallback.push_back({"@warn", Arg("logging contained values that don't serialize to json"), true});
   SortMembers(fallback);
   WriteMembers(out, fallback, escape_html);
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "common/text.h"
 
@@ -17,66 +18,151 @@ void AppendUnicodeEscape(std::string& out, uint32_t cp) {
 
 }  // namespace
 
+namespace {
+
+// For each byte: 0 copied as is, 1 escaped always, 2 escaped when HTML
+// characters are, 3 the start of a multi-byte sequence.
+struct ByteClasses {
+  uint8_t cls[256];
+  constexpr ByteClasses() : cls() {
+    for (int b = 0; b < 256; ++b) {
+      cls[b] = b < 0x20 || b == '"' || b == '\\' ? 1 : b >= 0x80 ? 3 : 0;
+    }
+    cls[static_cast<int>('<')] = 2;
+    cls[static_cast<int>('>')] = 2;
+    cls[static_cast<int>('&')] = 2;
+  }
+};
+constexpr ByteClasses kClasses;
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+
+// Whether any byte of `x` equals `b`.
+inline uint64_t HasByte(uint64_t x, uint8_t b) {
+  const uint64_t y = x ^ (kOnes * b);
+  return (y - kOnes) & ~y & kHighs;
+}
+
+// Whether any byte of the word may need escaping: a control, a quote, a
+// backslash, a byte of a multi-byte sequence, or (when asked) an
+// HTML-sensitive character.
+inline bool AnySpecial(uint64_t x, bool escape_html) {
+  uint64_t special =
+      (x & kHighs) | ((x - kOnes * 0x20) & ~x & kHighs) | HasByte(x, '"') | HasByte(x, '\\');
+  if (escape_html) special |= HasByte(x, '<') | HasByte(x, '>') | HasByte(x, '&');
+  return special != 0;
+}
+
+inline uint64_t Load8(const unsigned char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  return x;
+}
+
+// The last `size` (< 8) bytes of a text, padded with a harmless byte. Built
+// in a register: a byte-wise copy to memory followed by a word load would
+// stall on store forwarding.
+inline uint64_t LoadTail(const unsigned char* p, size_t size, size_t available_before) {
+  if (available_before + size >= 8) return Load8(p + size - 8);  // overlap earlier bytes
+  uint64_t x = kOnes * 'a';
+  for (size_t k = 0; k < size; ++k) {
+    x &= ~(uint64_t{0xFF} << (8 * k));
+    x |= uint64_t{p[k]} << (8 * k);
+  }
+  return x;
+}
+
+// The offset of the first 8-byte block that may hold a byte needing escaping,
+// or the size when there is none.
+inline size_t FirstSpecialBlock(const unsigned char* p, size_t n, bool escape_html) {
+  size_t i = 0;
+  for (; n - i >= 8; i += 8) {
+    if (AnySpecial(Load8(p + i), escape_html)) return i;
+  }
+  if (i < n && AnySpecial(LoadTail(p + i, n - i, i), escape_html)) return i;
+  return n;
+}
+
+}  // namespace
+
 void AppendJSONString(std::string& out, std::string_view text, bool escape_html) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  const size_t first = FirstSpecialBlock(p, n, escape_html);
+  if (first == n) {  // the common case: nothing to escape
+    const size_t old = out.size();
+    out.resize(old + n + 2);
+    char* d = out.data() + old;
+    d[0] = '"';
+    std::memcpy(d + 1, p, n);
+    d[n + 1] = '"';
+    return;
+  }
   out += '"';
   size_t start = 0;  // start of the pending run of bytes copied unchanged
-  size_t i = 0;
-  const auto flush = [&](size_t end) { out.append(text.data() + start, end - start); };
-  while (i < text.size()) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      const bool html = escape_html && (b == '<' || b == '>' || b == '&');
-      if (b >= 0x20 && b != '"' && b != '\\' && !html) {
-        ++i;
+  size_t i = first;
+  while (i < n) {
+    if (n - i >= 8) {
+      if (!AnySpecial(Load8(p + i), escape_html)) {
+        i += 8;
         continue;
       }
-      flush(i);
-      switch (b) {
-        case '"':
-          out += "\\\"";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        case '\b':
-          out += "\\b";
-          break;
-        case '\f':
-          out += "\\f";
-          break;
-        default:
-          AppendUnicodeEscape(out, b);
+    } else if (!AnySpecial(LoadTail(p + i, n - i, i), escape_html)) {
+      i = n;
+      break;
+    }
+    const uint8_t c = kClasses.cls[p[i]];
+    if (c == 0 || (c == 2 && !escape_html)) {
+      ++i;
+      continue;
+    }
+    if (c == 3) {
+      size_t size = 0;
+      const char32_t cp = zestor::DecodeUtf8(text, i, size);
+      if (cp == 0xFFFD && size == 1) {
+        out.append(text.data() + start, i - start);
+        out += "\\ufffd";
+        start = ++i;
+      } else if (cp == 0x2028 || cp == 0x2029) {
+        out.append(text.data() + start, i - start);
+        AppendUnicodeEscape(out, static_cast<uint32_t>(cp));
+        i += size;
+        start = i;
+      } else {
+        i += size;
       }
-      start = ++i;
       continue;
     }
-    size_t size = 0;
-    const char32_t cp = zestor::DecodeUtf8(text, i, size);
-    if (cp == 0xFFFD && size == 1) {
-      flush(i);
-      out += "\\ufffd";
-      start = ++i;
-      continue;
+    out.append(text.data() + start, i - start);
+    switch (p[i]) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      default:
+        AppendUnicodeEscape(out, p[i]);
     }
-    if (cp == 0x2028 || cp == 0x2029) {
-      flush(i);
-      AppendUnicodeEscape(out, static_cast<uint32_t>(cp));
-      i += size;
-      start = i;
-      continue;
-    }
-    i += size;
+    start = ++i;
   }
-  flush(i);
+  out.append(text.data() + start, n - start);
   out += '"';
 }
 

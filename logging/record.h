@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <source_location>
 #include <span>
@@ -32,28 +33,24 @@ class InlineList {
   InlineList& operator=(const InlineList&) = delete;
 
   void push_back(const T& item) {
-    if (size_ < N) {
-      new (&storage_[size_ * sizeof(T)]) T(item);
+    if (size_ < N) [[likely]] {
+      std::memcpy(static_cast<void*>(&storage_[size_ * sizeof(T)]), &item, sizeof(T));
+      ++size_;
     } else {
-      if (heap_.empty()) heap_.assign(data(), data() + N);
-      heap_.push_back(item);
+      Spill(item);
     }
-    ++size_;
   }
   T* data() { return size_ > N ? heap_.data() : std::launder(reinterpret_cast<T*>(storage_)); }
   size_t size() const { return size_; }
   T& operator[](size_t i) { return data()[i]; }
-  void pop_back() {
-    --size_;
-    if (size_ == N) {
-      std::copy(heap_.begin(), heap_.begin() + N, std::launder(reinterpret_cast<T*>(storage_)));
-      heap_.clear();
-    } else if (size_ > N) {
-      heap_.pop_back();
-    }
-  }
 
  private:
+  [[gnu::noinline]] void Spill(const T& item) {
+    if (heap_.empty()) heap_.assign(data(), data() + N);
+    heap_.push_back(item);
+    ++size_;
+  }
+
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
   alignas(T) unsigned char storage_[N * sizeof(T)];
   size_t size_ = 0;

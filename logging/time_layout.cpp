@@ -1,5 +1,6 @@
 #include "logging/time_layout.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
@@ -18,17 +19,18 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void AppendNumber(std::string& out, int64_t value, int width, char pad = '0') {
-  char buf[24];
-  int n = 0;
+  char buf[48];
+  char* end = buf + sizeof buf;
+  char* p = end;
   const bool negative = value < 0;
   uint64_t v = negative ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   do {
-    buf[n++] = static_cast<char>('0' + v % 10);
+    *--p = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v != 0);
-  if (negative) out += '-';
-  for (int i = n; i < width; ++i) out += pad;
-  while (n > 0) out += buf[--n];
+  while (end - p < width && p > buf + 1) *--p = pad;
+  if (negative) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 // Calendar fields of a count of days since 1970-01-01 (proleptic Gregorian).
@@ -53,6 +55,8 @@ int DayOfYear(const Civil& c) {
   static constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
   return kBefore[c.month - 1] + c.day + (c.month > 2 && IsLeap(c.year) ? 1 : 0);
 }
+
+std::atomic<uint64_t> next_layout_id{1};
 
 int64_t FloorDiv(int64_t a, int64_t b) {
   return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
@@ -150,22 +154,90 @@ TimeLayout::TimeLayout(std::string_view layout) {
     }
   }
   flush();
+  for (size_t i = 0; i < chunks_.size(); ++i) {
+    const Element e = chunks_[i].element;
+    if (e == Element::kFracFixed || e == Element::kFracTrimmed) {
+      if (++fractions_ == 1) fraction_ = i;
+    }
+  }
+  id_ = next_layout_id.fetch_add(1);
+}
+
+// The parts of a time that the layout elements show.
+struct TimeLayout::Broken {
+  int64_t nanos;
+  int64_t offset;
+  Civil civil;
+  int hour, minute, second, weekday;
+};
+
+TimeLayout::Broken TimeLayout::Break(const Time& time) {
+  Broken b;
+  const int64_t nanos_total =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(time.instant.time_since_epoch()).count();
+  b.offset = time.utc_offset.count();
+  const int64_t seconds = FloorDiv(nanos_total, 1'000'000'000);
+  b.nanos = nanos_total - seconds * 1'000'000'000;
+  const int64_t local_seconds = seconds + b.offset;
+  const int64_t days = FloorDiv(local_seconds, 86400);
+  const int64_t second_of_day = local_seconds - days * 86400;
+  b.civil = CivilFromDays(days);
+  b.hour = static_cast<int>(second_of_day / 3600);
+  b.minute = static_cast<int>(second_of_day / 60 % 60);
+  b.second = static_cast<int>(second_of_day % 60);
+  b.weekday = static_cast<int>(days + 4 - FloorDiv(days + 4, 7) * 7);  // 0 = Sunday
+  return b;
 }
 
 void TimeLayout::Append(std::string& out, const Time& time) const {
+  if (fractions_ > 1) {
+    const Broken b = Break(time);
+    for (const Chunk& chunk : chunks_) AppendChunk(out, chunk, b);
+    return;
+  }
+  // Everything but the fraction changes at most once a second: each thread
+  // keeps the text around the fraction for the last second it wrote.
+  struct Cache {
+    uint64_t layout = 0;
+    int64_t second = 0;
+    int64_t offset = 0;
+    std::string before, after;
+  };
+  thread_local Cache cache;
   const int64_t nanos_total =
       std::chrono::duration_cast<std::chrono::nanoseconds>(time.instant.time_since_epoch()).count();
+  const int64_t second = FloorDiv(nanos_total, 1'000'000'000);
   const int64_t offset = time.utc_offset.count();
-  const int64_t local_seconds = FloorDiv(nanos_total, 1'000'000'000) + offset;
-  const int64_t nanos = nanos_total - FloorDiv(nanos_total, 1'000'000'000) * 1'000'000'000;
-  const int64_t days = FloorDiv(local_seconds, 86400);
-  const int64_t second_of_day = local_seconds - days * 86400;
-  const Civil civil = CivilFromDays(days);
-  const int hour = static_cast<int>(second_of_day / 3600);
-  const int minute = static_cast<int>(second_of_day / 60 % 60);
-  const int second = static_cast<int>(second_of_day % 60);
-  const int weekday = static_cast<int>(FloorDiv(days + 4, 7) * -7 + days + 4);  // 0 = Sunday
+  if (cache.layout != id_ || cache.second != second || cache.offset != offset) {
+    const Broken b = Break(time);
+    cache.before.clear();
+    cache.after.clear();
+    bool past_fraction = false;
+    for (const Chunk& chunk : chunks_) {
+      if (chunk.element == Element::kFracFixed || chunk.element == Element::kFracTrimmed) {
+        past_fraction = true;
+        continue;
+      }
+      AppendChunk(past_fraction ? cache.after : cache.before, chunk, b);
+    }
+    cache.layout = id_;
+    cache.second = second;
+    cache.offset = offset;
+  }
+  out += cache.before;
+  if (fractions_ == 1) {
+    Broken b{};
+    b.nanos = nanos_total - second * 1'000'000'000;
+    AppendChunk(out, chunks_[fraction_], b);
+  }
+  out += cache.after;
+}
 
+void TimeLayout::AppendChunk(std::string& out, const Chunk& chunk, const Broken& b) {
+  const int64_t offset = b.offset;
+  const Civil& civil = b.civil;
+  const int hour = b.hour, minute = b.minute, second = b.second, weekday = b.weekday;
+  const int64_t nanos = b.nanos;
   const auto zone = [&](bool z_for_utc, bool colon, bool with_minutes, bool with_seconds) {
     if (z_for_utc && offset == 0) {
       out += 'Z';
@@ -183,129 +255,126 @@ void TimeLayout::Append(std::string& out, const Time& time) const {
       AppendNumber(out, abs % 60, 2);
     }
   };
-
-  for (const Chunk& chunk : chunks_) {
-    switch (chunk.element) {
-      case Element::kLiteral:
-        out += chunk.text;
-        break;
-      case Element::kLongMonth:
-        out += kLongMonths[civil.month - 1];
-        break;
-      case Element::kMonth:
-        out += kLongMonths[civil.month - 1].substr(0, 3);
-        break;
-      case Element::kNumMonth:
-        AppendNumber(out, civil.month, 0);
-        break;
-      case Element::kZeroMonth:
-        AppendNumber(out, civil.month, 2);
-        break;
-      case Element::kLongWeekDay:
-        out += kLongDays[weekday];
-        break;
-      case Element::kWeekDay:
-        out += kLongDays[weekday].substr(0, 3);
-        break;
-      case Element::kDay:
-        AppendNumber(out, civil.day, 0);
-        break;
-      case Element::kUnderDay:
-        AppendNumber(out, civil.day, 2, ' ');
-        break;
-      case Element::kZeroDay:
-        AppendNumber(out, civil.day, 2);
-        break;
-      case Element::kYearDay:
-        AppendNumber(out, DayOfYear(civil), 3);
-        break;
-      case Element::kHour:
-        AppendNumber(out, hour, 2);
-        break;
-      case Element::kHour12:
-        AppendNumber(out, hour % 12 == 0 ? 12 : hour % 12, 0);
-        break;
-      case Element::kZeroHour12:
-        AppendNumber(out, hour % 12 == 0 ? 12 : hour % 12, 2);
-        break;
-      case Element::kMinute:
-        AppendNumber(out, minute, 0);
-        break;
-      case Element::kZeroMinute:
-        AppendNumber(out, minute, 2);
-        break;
-      case Element::kSecond:
-        AppendNumber(out, second, 0);
-        break;
-      case Element::kZeroSecond:
-        AppendNumber(out, second, 2);
-        break;
-      case Element::kLongYear:
-        AppendNumber(out, civil.year, 4);
-        break;
-      case Element::kYear:
-        AppendNumber(out, ((civil.year % 100) + 100) % 100, 2);
-        break;
-      case Element::kPM:
-        out += hour >= 12 ? "PM" : "AM";
-        break;
-      case Element::kpm:
-        out += hour >= 12 ? "pm" : "am";
-        break;
-      case Element::kTZ:
-        if (offset == 0) {
-          out += "UTC";
-        } else {
-          zone(false, false, offset % 3600 != 0, false);
-        }
-        break;
-      case Element::kISO8601TZ:
-        zone(true, false, true, false);
-        break;
-      case Element::kISO8601SecondsTZ:
-        zone(true, false, true, true);
-        break;
-      case Element::kISO8601ShortTZ:
-        zone(true, false, false, false);
-        break;
-      case Element::kISO8601ColonTZ:
-        zone(true, true, true, false);
-        break;
-      case Element::kISO8601ColonSecondsTZ:
-        zone(true, true, true, true);
-        break;
-      case Element::kNumTZ:
-        zone(false, false, true, false);
-        break;
-      case Element::kNumSecondsTz:
-        zone(false, false, true, true);
-        break;
-      case Element::kNumShortTZ:
-        zone(false, false, false, false);
-        break;
-      case Element::kNumColonTZ:
-        zone(false, true, true, false);
-        break;
-      case Element::kNumColonSecondsTZ:
-        zone(false, true, true, true);
-        break;
-      case Element::kFracFixed:
-      case Element::kFracTrimmed: {
-        char digits[9];
-        int64_t n = nanos;
-        for (int i = 8; i >= 0; --i) {
-          digits[i] = static_cast<char>('0' + n % 10);
-          n /= 10;
-        }
-        int count = chunk.digits;
-        if (chunk.element == Element::kFracTrimmed) {
-          while (count > 0 && digits[count - 1] == '0') --count;
-          if (count == 0) break;
-        }
-        out += chunk.text;
-        out.append(digits, static_cast<size_t>(count));
-        break;
+  switch (chunk.element) {
+    case Element::kLiteral:
+      out += chunk.text;
+      break;
+    case Element::kLongMonth:
+      out += kLongMonths[civil.month - 1];
+      break;
+    case Element::kMonth:
+      out += kLongMonths[civil.month - 1].substr(0, 3);
+      break;
+    case Element::kNumMonth:
+      AppendNumber(out, civil.month, 0);
+      break;
+    case Element::kZeroMonth:
+      AppendNumber(out, civil.month, 2);
+      break;
+    case Element::kLongWeekDay:
+      out += kLongDays[weekday];
+      break;
+    case Element::kWeekDay:
+      out += kLongDays[weekday].substr(0, 3);
+      break;
+    case Element::kDay:
+      AppendNumber(out, civil.day, 0);
+      break;
+    case Element::kUnderDay:
+      AppendNumber(out, civil.day, 2, ' ');
+      break;
+    case Element::kZeroDay:
+      AppendNumber(out, civil.day, 2);
+      break;
+    case Element::kYearDay:
+      AppendNumber(out, DayOfYear(civil), 3);
+      break;
+    case Element::kHour:
+      AppendNumber(out, hour, 2);
+      break;
+    case Element::kHour12:
+      AppendNumber(out, hour % 12 == 0 ? 12 : hour % 12, 0);
+      break;
+    case Element::kZeroHour12:
+      AppendNumber(out, hour % 12 == 0 ? 12 : hour % 12, 2);
+      break;
+    case Element::kMinute:
+      AppendNumber(out, minute, 0);
+      break;
+    case Element::kZeroMinute:
+      AppendNumber(out, minute, 2);
+      break;
+    case Element::kSecond:
+      AppendNumber(out, second, 0);
+      break;
+    case Element::kZeroSecond:
+      AppendNumber(out, second, 2);
+      break;
+    case Element::kLongYear:
+      AppendNumber(out, civil.year, 4);
+      break;
+    case Element::kYear:
+      AppendNumber(out, ((civil.year % 100) + 100) % 100, 2);
+      break;
+    case Element::kPM:
+      out += hour >= 12 ? "PM" : "AM";
+      break;
+    case Element::kpm:
+      out += hour >= 12 ? "pm" : "am";
+      break;
+    case Element::kTZ:
+      if (offset == 0) {
+        out += "UTC";
+      } else {
+        zone(false, false, offset % 3600 != 0, false);
       }
+      break;
+    case Element::kISO8601TZ:
+      zone(true, false, true, false);
+      break;
+    case Element::kISO8601SecondsTZ:
+      zone(true, false, true, true);
+      break;
+    case Element::kISO8601ShortTZ:
+      zone(true, false, false, false);
+      break;
+    case Element::kISO8601ColonTZ:
+      zone(true, true, true, false);
+      break;
+    case Element::kISO8601ColonSecondsTZ:
+      zone(true, true, true, true);
+      break;
+    case Element::kNumTZ:
+      zone(false, false, true, false);
+      break;
+    case Element::kNumSecondsTz:
+      zone(false, false, true, true);
+      break;
+    case Element::kNumShortTZ:
+      zone(false, false, false, false);
+      break;
+    case Element::kNumColonTZ:
+      zone(false, true, true, false);
+      break;
+    case Element::kNumColonSecondsTZ:
+      zone(false, true, true, true);
+      break;
+    case Element::kFracFixed:
+    case Element::kFracTrimmed: {
+      char digits[9];
+      int64_t n = nanos;
+      for (int i = 8; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + n % 10);
+        n /= 10;
+      }
+      int count = chunk.digits;
+      if (chunk.element == Element::kFracTrimmed) {
+        while (count > 0 && digits[count - 1] == '0') --count;
+        if (count == 0) break;
+      }
+      out += chunk.text;
+      out.append(digits, static_cast<size_t>(count));
+      break;
     }
   }
 }

@@ -70,7 +70,14 @@ class TimeLayout {
     std::string text;  // kLiteral: the text; fractions: the separator
     int digits = 0;    // fractions: number of digits
   };
+  struct Broken;
+  static Broken Break(const Time& time);
+  static void AppendChunk(std::string& out, const Chunk& chunk, const Broken& b);
+
   std::vector<Chunk> chunks_;
+  int fractions_ = 0;
+  size_t fraction_ = 0;  // index of the only fraction element, if exactly one
+  uint64_t id_ = 0;      // unique per layout, for the per-thread text cache
 };
 
 }  // namespace logging

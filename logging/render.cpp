@@ -1,5 +1,6 @@
 #include "logging/render.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -623,7 +624,7 @@ void AppendFormatted(std::string& out, std::string_view f, std::span<const Arg> 
       int n = 0;
       bool any = false;
       while (i < f.size() && f[i] >= '0' && f[i] <= '9') {
-        if (n < 100000) n = n * 10 + (f[i] - '0');
+        n = std::min(n * 10 + (f[i] - '0'), 100000);
         ++i;
         any = true;
       }

@@ -58,8 +58,10 @@ zestor::Context SubsystemSetField(const zestor::Context& ctx, std::string_view s
 void SubsystemLog(const zestor::Context& ctx, std::string_view subsystem, logging::Level level,
                   std::string_view message, std::span<const logging::Arg> fields,
                   std::source_location location) {
-  std::optional<logging::Level> created = SubsystemLevel(subsystem);
-  if (!created || level == logging::Level::Off || level < *created) return;
+  int32_t created = SubsystemLevelNumber(subsystem);
+  if (created < 0 || level == logging::Level::Off || static_cast<int32_t>(level) < created) {
+    return;
+  }
 
   KeyBuffer keys;
   const std::shared_ptr<logging::Logger>* logger =

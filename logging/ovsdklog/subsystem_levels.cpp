@@ -1,5 +1,6 @@
 #include "logging/ovsdklog/subsystem_levels.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,15 @@ struct ThreadCache {
 };
 thread_local ThreadCache thread_cache;
 
+// Subsystem names are a few bytes long; a plain loop beats a library call.
+bool SameName(const std::string& a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void RecordSubsystemLevel(std::string_view subsystem, logging::Level level) {
@@ -50,23 +60,25 @@ void RecordSubsystemLevel(std::string_view subsystem, logging::Level level) {
     it = registry.cells.emplace(std::string(subsystem), std::make_unique<LevelCell>(subsystem))
              .first;
   }
-  it->second->level.store(static_cast<int32_t>(level), std::memory_order_relaxed);
+  // Negative numbers are kept out: they mean "never created" to readers.
+  it->second->level.store(std::max<int32_t>(0, static_cast<int32_t>(level)),
+                          std::memory_order_relaxed);
 }
 
-std::optional<logging::Level> SubsystemLevel(std::string_view subsystem) {
+int32_t SubsystemLevelNumber(std::string_view subsystem) {
   ThreadCache& cache = thread_cache;
   for (int i = 0; i < cache.count; ++i) {
-    if (cache.cells[i]->name == subsystem) {
-      return static_cast<logging::Level>(cache.cells[i]->level.load(std::memory_order_relaxed));
+    if (SameName(cache.cells[i]->name, subsystem)) {
+      return cache.cells[i]->level.load(std::memory_order_relaxed);
     }
   }
   Registry& registry = TheRegistry();
   std::shared_lock<std::shared_mutex> lock(registry.mu);
   auto it = registry.cells.find(subsystem);
-  if (it == registry.cells.end()) return std::nullopt;
+  if (it == registry.cells.end()) return -1;
   const LevelCell* cell = it->second.get();
   if (cache.count < ThreadCache::kCapacity) cache.cells[cache.count++] = cell;
-  return static_cast<logging::Level>(cell->level.load(std::memory_order_relaxed));
+  return cell->level.load(std::memory_order_relaxed);
 }
 
 }  // namespace ovsdklog

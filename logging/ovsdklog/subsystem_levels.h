@@ -5,6 +5,7 @@
 // lock at all (entries are never removed, only their levels change).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -15,8 +16,17 @@ namespace ovsdklog {
 // Records `level` (NoLevel included) as the level of `subsystem`.
 void RecordSubsystemLevel(std::string_view subsystem, logging::Level level);
 
+// The level `subsystem` was last created with, as its number; -1 when it was
+// never created in this process. (A plain integer, so the hot path returns in
+// a register.)
+int32_t SubsystemLevelNumber(std::string_view subsystem);
+
 // The level `subsystem` was last created with; nullopt when it was never
 // created in this process.
-std::optional<logging::Level> SubsystemLevel(std::string_view subsystem);
+inline std::optional<logging::Level> SubsystemLevel(std::string_view subsystem) {
+  int32_t level = SubsystemLevelNumber(subsystem);
+  if (level < 0) return std::nullopt;
+  return static_cast<logging::Level>(level);
+}
 
 }  // namespace ovsdklog

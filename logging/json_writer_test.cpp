@@ -1,0 +1,77 @@
+#include "logging/json_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace logging {
+namespace {
+
+TEST(JsonWriterTest, Strings) {
+  struct Case {
+    std::string_view in;
+    bool html;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"", true, "\"\""},
+      {"plain text that is longer than a word", true, "\"plain text that is longer than a word\""},
+      {"q\"b\\", true, "\"q\\\"b\\\\\""},
+      {"\n\r\t\b\f", true, "\"\\n\\r\\t\\b\\f\""},
+      {std::string_view("\x00\x01\x1f", 3), true, "\"\\u0000\\u0001\\u001f\""},
+      {"<a>&", true, "\"\\u003ca\\u003e\\u0026\""},
+      {"<a>&", false, "\"<a>&\""},
+      {"0123456<", true, "\"0123456\\u003c\""},      // special in the last byte of a block
+      {"01234567<", true, "\"01234567\\u003c\""},    // special in a short tail
+      {"abcdefghij\"", true, "\"abcdefghij\\\"\""},  // tail overlapping the block before
+      {"caf\xc3\xa9 \xe2\x82\xac", true, "\"caf\xc3\xa9 \xe2\x82\xac\""},
+      {"bad \xff byte", true, "\"bad \\ufffd byte\""},
+      {"cut \xe2\x82", true, "\"cut \\ufffd\\ufffd\""},
+      {"sep \xe2\x80\xa8 \xe2\x80\xa9", true, "\"sep \\u2028 \\u2029\""},
+      {"\x7f", true, "\"\x7f\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    std::string out = "prefix";
+    AppendJSONString(out, c.in, c.html);
+    EXPECT_EQ(out, std::string("prefix") + c.want);
+  }
+}
+
+TEST(JsonWriterTest, Numbers) {
+  struct Case {
+    double in;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {-0.0, "-0"},
+      {1, "1"},
+      {0.1, "0.1"},
+      {1.5e-6, "0.0000015"},
+      {1e-7, "1e-7"},
+      {1e20, "100000000000000000000"},
+      {1e21, "1e+21"},
+      {-2.5e-300, "-2.5e-300"},
+      {123456.789, "123456.789"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    std::string out;
+    EXPECT_TRUE(AppendJSONFloat(out, c.in));
+    EXPECT_EQ(out, c.want);
+  }
+  std::string out;
+  EXPECT_FALSE(AppendJSONFloat(out, std::nan("")));
+  EXPECT_FALSE(AppendJSONFloat(out, std::numeric_limits<double>::infinity()));
+  EXPECT_EQ(out, "");
+
+  AppendJSONInt(out, std::numeric_limits<int64_t>::min());
+  out += ' ';
+  AppendJSONUint(out, std::numeric_limits<uint64_t>::max());
+  EXPECT_EQ(out, "-9223372036854775808 18446744073709551615");
+}
+
+}  // namespace
+}  // namespace logging

@@ -81,6 +81,7 @@ class Value {
   // Stops at the first difference; a comparison error counts as unequal.
   bool Equal(const Value& other) const;
   // Every difference between this value (value1) and `other` (value2).
+  // (ValueDiff is defined in value_diff.h.)
   zestor::Result<std::vector<ValueDiff>> Diff(const Value& other) const;
 
   // A deep copy. Panics if the copy does not validate (a programming error).

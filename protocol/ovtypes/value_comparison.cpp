@@ -8,6 +8,8 @@
 // them all.
 #include "protocol/ovtypes/value_comparison.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -25,15 +27,80 @@ using zestor::Error;
 using zestor::Format;
 using zestor::Quote;
 
+// The path of the spot being visited, as a chain of frames on the stack; an
+// AttributePath is built only when a difference or an error needs one.
+struct PathNode {
+  const PathNode* parent = nullptr;
+  const AttributePathStep* step = nullptr;  // null at the root
+
+  AttributePath Materialize() const {
+    size_t depth = 0;
+    for (const PathNode* n = this; n->step != nullptr; n = n->parent) ++depth;
+    std::vector<AttributePathStep> steps;
+    steps.reserve(depth);
+    for (const PathNode* n = this; n->step != nullptr; n = n->parent) steps.push_back(*n->step);
+    std::reverse(steps.begin(), steps.end());
+    return AttributePath(std::move(steps));
+  }
+};
+
+// Remembers which pairs of composite values were found deeply equal, so that
+// nested sets are not compared again at every level of the walks.
+class EqualityMemo {
+ public:
+  std::optional<bool> Find(const Value& a, const Value& b) const {
+    const auto key = KeyOf(a, b);
+    if (!key) return std::nullopt;
+    const auto it = known_.find(*key);
+    if (it == known_.end()) return std::nullopt;
+    return it->second;
+  }
+
+  void Store(const Value& a, const Value& b, bool equal) {
+    const auto key = KeyOf(a, b);
+    if (!key) return;
+    known_[*key] = equal;
+    known_[Key{key->b, key->b_kind, key->a, key->a_kind}] = equal;
+  }
+
+ private:
+  struct Key {
+    const void* a;
+    int a_kind;
+    const void* b;
+    int b_kind;
+    auto operator<=>(const Key&) const = default;
+  };
+
+  // Composite payloads are shared and immutable, so their address and the
+  // type's kind identify what the comparison looks at.
+  static const void* PayloadIdentity(const Value& value) {
+    if (const auto* list = value.ListPayload()) return list;
+    if (const auto* map = value.MapPayload()) return map;
+    return nullptr;
+  }
+
+  static std::optional<Key> KeyOf(const Value& a, const Value& b) {
+    const void* pa = PayloadIdentity(a);
+    const void* pb = PayloadIdentity(b);
+    if (pa == nullptr || pb == nullptr || !a.Type() || !b.Type()) return std::nullopt;
+    return Key{pa, static_cast<int>(a.Type().Kind()), pb, static_cast<int>(b.Type().Kind())};
+  }
+
+  std::map<Key, bool> known_;
+};
+
+Error Precheck(const Value& a, const Value& b, bool& done);
+
 class Comparison {
  public:
   // With `collect` false, the first difference ends the comparison.
-  explicit Comparison(bool collect) : collect_(collect) {}
+  Comparison(bool collect, EqualityMemo& memo) : collect_(collect), memo_(memo) {}
 
   // Compares a and b (whose kinds the caller checked). ErrStopWalking() is
   // swallowed.
   Error Run(const Value& a, const Value& b) {
-    const AttributePath root;
+    const PathNode root;
     Error error = WalkB(root, b, &a);
     if (!error) error = WalkA(root, a, &b);
     if (error.Is(ErrStopWalking())) return Error();
@@ -43,63 +110,190 @@ class Comparison {
   bool found_difference() const { return found_difference_; }
   std::vector<ValueDiff>& diffs() { return diffs_; }
 
+  // Whether the deep comparison of a and b finds no difference.
+  static zestor::Result<bool> DeepEqual(const Value& a, const Value& b, EqualityMemo& memo) {
+    bool done = false;
+    ZESTOR_RETURN_IF_ERROR(Precheck(a, b, done));
+    if (done) return true;
+    if (const std::optional<bool> known = memo.Find(a, b)) return *known;
+    Comparison comparison(/*collect=*/false, memo);
+    ZESTOR_RETURN_IF_ERROR(comparison.Run(a, b));
+    const bool equal = !comparison.found_difference();
+    memo.Store(a, b, equal);
+    return equal;
+  }
+
  private:
   // Records one difference; in stop-at-first mode, stops the walks.
-  Error Record(const AttributePath& path, const Value* value1, const Value* value2) {
+  Error Record(const PathNode& path, const Value* value1, const Value* value2) {
     found_difference_ = true;
     if (!collect_) return ErrStopWalking();
-    diffs_.push_back(ValueDiff{path, value1 ? std::optional<Value>(*value1) : std::nullopt,
+    diffs_.push_back(ValueDiff{path.Materialize(),
+                               value1 ? std::optional<Value>(*value1) : std::nullopt,
                                value2 ? std::optional<Value>(*value2) : std::nullopt});
     return Error();
   }
 
   // An error at `path`, as the walk reports its callback's errors.
-  static Error AtPath(const AttributePath& path, Error error) {
+  static Error AtPath(const PathNode& path, Error error) {
     if (error.Is(ErrStopWalking())) return error;
-    return path.NewError(std::move(error));
+    return path.Materialize().NewError(std::move(error));
   }
 
   // An error from visiting the children: the children's own errors carry
   // their paths already; a payload fault is reported at the parent.
-  static Error ChildrenError(const AttributePath& path, Error error) {
-    if (!error || error.As<AttributePathError>() != nullptr) return error;
+  static Error ChildrenError(const PathNode& path, Error error) {
+    if (!error || error.Is(ErrStopWalking()) || error.As<AttributePathError>() != nullptr) {
+      return error;
+    }
     return AtPath(path, std::move(error));
   }
 
+  // What a counterpart lookup found.
+  enum class Found { kMissing, kSpot, kEqualSetElement };
+
   // The counterpart of a child: the result of `step` on the parent's
-  // counterpart, absent when it cannot be followed.
-  static Error Counterpart(const AttributePath& child_path, const Value* parent,
-                           const AttributePathStep& step, std::optional<Value>& out) {
+  // counterpart, missing when the step cannot be followed. A set element is
+  // found by deep equality, so it needs no further comparison.
+  Error Counterpart(const PathNode& child_path, const Value* parent, const AttributePathStep& step,
+                    std::optional<Value>& out, Found& found) {
     out.reset();
+    found = Found::kMissing;
     if (parent == nullptr) return Error();
-    zestor::Result<Value> found = parent->ApplyOrvane5AttributePathStep(step);
-    if (found.ok()) {
-      out = std::move(found).value();
+    zestor::Result<Value> result = Lookup(*parent, step, found);
+    if (result.ok()) {
+      out = std::move(result).value();
       return Error();
     }
-    if (found.error().Is(ErrInvalidStep())) return Error();
-    return AtPath(child_path,
-                  Error::Wrap(Format("Error walking %s: %s", Quote(child_path.String()).c_str(),
-                                     found.error().Message().c_str()),
-                              found.error()));
+    found = Found::kMissing;
+    if (result.error().Is(ErrInvalidStep())) return Error();
+    const std::string path_text = child_path.Materialize().String();
+    return AtPath(child_path, Error::Wrap(Format("Error walking %s: %s", Quote(path_text).c_str(),
+                                                 result.error().Message().c_str()),
+                                          result.error()));
   }
 
+  // Value::ApplyOrvane5AttributePathStep, with set elements matched through
+  // the memo, or through a sorted index when they are all primitives.
+  zestor::Result<Value> Lookup(const Value& parent, const AttributePathStep& step, Found& found) {
+    const ElementKeyValue* wanted = step.As<ElementKeyValue>();
+    const std::vector<Value>* list = parent.ListPayload();
+    if (wanted == nullptr || !parent.Type() || parent.Type().Kind() != TypeKind::kSet ||
+        list == nullptr) {
+      found = Found::kSpot;
+      return parent.ApplyOrvane5AttributePathStep(step);
+    }
+    if (const SetIndex* index = IndexFor(*list, wanted->value)) {
+      const Value* match = index->Find(*list, wanted->value);
+      if (match == nullptr) return ErrInvalidStep();
+      found = Found::kEqualSetElement;
+      return *match;
+    }
+    for (const Value& element : *list) {
+      ZESTOR_ASSIGN_OR_RETURN(const bool equal, DeepEqual(wanted->value, element, memo_));
+      if (equal) {
+        found = Found::kEqualSetElement;
+        return element;
+      }
+    }
+    return ErrInvalidStep();
+  }
+
+  // The elements of a set of String, Number or Bool values, all of one kind,
+  // ordered as the deep comparison tells them apart, so that finding the
+  // first equal element takes a binary search instead of a scan.
+  class SetIndex {
+   public:
+    explicit SetIndex(const std::vector<Value>& list) : order_(list.size()) {
+      for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+      std::stable_sort(order_.begin(), order_.end(),
+                       [&](size_t x, size_t y) { return ComparePrimitives(list[x], list[y]) < 0; });
+    }
+
+    // The first element (in stored order) equal to `wanted`, or null.
+    const Value* Find(const std::vector<Value>& list, const Value& wanted) const {
+      const auto it = std::lower_bound(order_.begin(), order_.end(), wanted,
+                                       [&](size_t position, const Value& value) {
+                                         return ComparePrimitives(list[position], value) < 0;
+                                       });
+      if (it == order_.end() || ComparePrimitives(list[*it], wanted) != 0) return nullptr;
+      return &list[*it];
+    }
+
+    // Unknown before null before known; known payloads by content.
+    static int ComparePrimitives(const Value& x, const Value& y) {
+      const auto rank = [](const Value& v) { return v.IsKnown() ? (v.IsNull() ? 1 : 2) : 0; };
+      if (rank(x) != rank(y)) return rank(x) < rank(y) ? -1 : 1;
+      if (rank(x) != 2) return 0;
+      if (const std::string* text = x.StringPayload()) return text->compare(*y.StringPayload());
+      if (const Number* number = x.NumberPayload()) return number->Compare(*y.NumberPayload());
+      return static_cast<int>(*x.BoolPayload()) - static_cast<int>(*y.BoolPayload());
+    }
+
+   private:
+    std::vector<size_t> order_;
+  };
+
+  // Whether `value` is a String, Number or Bool value of `kind` whose
+  // comparison with others of the same kind is the index's comparison.
+  static bool FitsIndex(const Value& value, TypeKind kind) {
+    if (!value.Type() || value.Type().Kind() != kind) return false;
+    if (value.IsNull() || !value.IsKnown()) return true;
+    switch (kind) {
+      case TypeKind::kString:
+        return value.StringPayload() != nullptr;
+      case TypeKind::kNumber:
+        return value.NumberPayload() != nullptr;
+      case TypeKind::kBool:
+        return value.BoolPayload() != nullptr;
+      default:
+        return false;
+    }
+  }
+
+  // The index of a set's elements, made on first use; null when the
+  // comparison of `wanted` with the elements does not come down to comparing
+  // primitives. Small sets are scanned.
+  const SetIndex* IndexFor(const std::vector<Value>& list, const Value& wanted) {
+    if (list.size() < 8) return nullptr;
+    auto it = indexes_.find(&list);
+    if (it == indexes_.end()) {
+      std::optional<IndexedSet> indexed;
+      const Type& first = list.front().Type();
+      if (first && std::all_of(list.begin(), list.end(),
+                               [&](const Value& v) { return FitsIndex(v, first.Kind()); })) {
+        indexed = IndexedSet{first.Kind(), SetIndex(list)};
+      }
+      it = indexes_.emplace(&list, std::move(indexed)).first;
+    }
+    const std::optional<IndexedSet>& indexed = it->second;
+    if (!indexed || !FitsIndex(wanted, indexed->kind)) return nullptr;
+    return &indexed->index;
+  }
+
+  struct IndexedSet {
+    TypeKind kind;
+    SetIndex index;
+  };
+
   // Walk over b: every spot of b must exist in a.
-  Error WalkB(const AttributePath& path, const Value& b, const Value* a) {
+  Error WalkB(const PathNode& path, const Value& b, const Value* a) {
     if (a == nullptr) return Record(path, nullptr, &b);
     if (b.IsNull() || !b.IsKnown()) return Error();
     const Error error =
         internal::ForEachChild(b, [&](const AttributePathStep& step, const Value& child) {
-          const AttributePath child_path = path.WithStep(step);
+          const PathNode child_path{&path, &step};
           std::optional<Value> counterpart;
-          ZESTOR_RETURN_IF_ERROR(Counterpart(child_path, a, step, counterpart));
+          Found found = Found::kMissing;
+          ZESTOR_RETURN_IF_ERROR(Counterpart(child_path, a, step, counterpart, found));
+          if (found == Found::kEqualSetElement) return Error();
           return WalkB(child_path, child, counterpart ? &*counterpart : nullptr);
         });
     return ChildrenError(path, error);
   }
 
   // Walk over a: every spot of a is compared with its counterpart in b.
-  Error WalkA(const AttributePath& path, const Value& a, const Value* b) {
+  Error WalkA(const PathNode& path, const Value& a, const Value* b) {
     bool descend = true;
     if (b == nullptr) {
       ZESTOR_RETURN_IF_ERROR(Record(path, &a, nullptr));
@@ -111,16 +305,18 @@ class Comparison {
     if (!descend || a.IsNull() || !a.IsKnown()) return Error();
     const Error error =
         internal::ForEachChild(a, [&](const AttributePathStep& step, const Value& child) {
-          const AttributePath child_path = path.WithStep(step);
+          const PathNode child_path{&path, &step};
           std::optional<Value> counterpart;
-          ZESTOR_RETURN_IF_ERROR(Counterpart(child_path, b, step, counterpart));
+          Found found = Found::kMissing;
+          ZESTOR_RETURN_IF_ERROR(Counterpart(child_path, b, step, counterpart, found));
+          if (found == Found::kEqualSetElement) return Error();
           return WalkA(child_path, child, counterpart ? &*counterpart : nullptr);
         });
     return ChildrenError(path, error);
   }
 
   // Compares one spot; answers whether to descend into a's children.
-  zestor::Result<bool> Compare(const AttributePath& path, const Value& a, const Value& b) {
+  zestor::Result<bool> Compare(const PathNode& path, const Value& a, const Value& b) {
     if (!a.IsKnown() && !b.IsKnown()) return false;
     if (a.IsKnown() != b.IsKnown()) {
       ZESTOR_RETURN_IF_ERROR(Record(path, &a, &b));
@@ -167,13 +363,12 @@ class Comparison {
         return false;
     }
     return Error::New(Format("unexpected type %s in Diff at %s", a.Type().String().c_str(),
-                             path.String().c_str()));
+                             path.Materialize().String().c_str()));
   }
 
   // Reads both payloads as T (failing as Value::As does) and compares them.
   template <typename T>
-  static zestor::Result<bool> SamePrimitive(const AttributePath& path, const Value& a,
-                                            const Value& b) {
+  static zestor::Result<bool> SamePrimitive(const PathNode& path, const Value& a, const Value& b) {
     T first{};
     T second{};
     ZESTOR_RETURN_IF_ERROR(Converted(path, a, &first, "value1"));
@@ -184,7 +379,7 @@ class Comparison {
   using ValueMap = std::map<std::string, Value>;
 
   template <typename Container>
-  static zestor::Result<bool> SameCount(const AttributePath& path, const Value& a, const Value& b) {
+  static zestor::Result<bool> SameCount(const PathNode& path, const Value& a, const Value& b) {
     const Container* first = Payload<Container>(a);
     const Container* second = Payload<Container>(b);
     if (first == nullptr) {
@@ -208,12 +403,11 @@ class Comparison {
   }
 
   template <typename T>
-  static Error Converted(const AttributePath& path, const Value& value, T* target,
-                         const char* side) {
+  static Error Converted(const PathNode& path, const Value& value, T* target, const char* side) {
     Error error = value.As(target);
     if (!error) return Error();
     return Error::Wrap(Format("Error converting %s (%s) at %s: %s", value.String().c_str(), side,
-                              Quote(path.String()).c_str(), error.Message().c_str()),
+                              Quote(path.Materialize().String()).c_str(), error.Message().c_str()),
                        error);
   }
 
@@ -245,6 +439,8 @@ class Comparison {
   }
 
   bool collect_;
+  EqualityMemo& memo_;
+  std::map<const std::vector<Value>*, std::optional<IndexedSet>> indexes_;
   bool found_difference_ = false;
   std::vector<ValueDiff> diffs_;
 };
@@ -265,12 +461,8 @@ Error Precheck(const Value& a, const Value& b, bool& done) {
 }  // namespace
 
 zestor::Result<bool> internal::DeepEqual(const Value& a, const Value& b) {
-  bool done = false;
-  ZESTOR_RETURN_IF_ERROR(Precheck(a, b, done));
-  if (done) return true;
-  Comparison comparison(/*collect=*/false);
-  ZESTOR_RETURN_IF_ERROR(comparison.Run(a, b));
-  return !comparison.found_difference();
+  EqualityMemo memo;
+  return Comparison::DeepEqual(a, b, memo);
 }
 
 bool Value::Equal(const Value& other) const {
@@ -284,7 +476,8 @@ zestor::Result<std::vector<ValueDiff>> Value::Diff(const Value& other) const {
   bool done = false;
   ZESTOR_RETURN_IF_ERROR(Precheck(*this, other, done));
   if (done) return std::vector<ValueDiff>();
-  Comparison comparison(/*collect=*/true);
+  EqualityMemo memo;
+  Comparison comparison(/*collect=*/true, memo);
   ZESTOR_RETURN_IF_ERROR(comparison.Run(*this, other));
   return std::move(comparison.diffs());
 }

@@ -154,3 +154,85 @@ TEST(ValueDiffTest, Errors) {
 
 }  // namespace
 }  // namespace ovtypes
+
+namespace ovtypes {
+namespace {
+
+// Sets large enough to be matched through the sorted index agree with the
+// element-by-element rules.
+TEST(ValueEqualTest, LargeSetsOfPrimitives) {
+  const auto numbers = [](std::vector<Value> extra, bool reversed) {
+    std::vector<Value> elements;
+    for (int i = 0; i < 20; ++i) elements.push_back(Num(reversed ? 19 - i : i));
+    for (Value& v : extra) elements.push_back(std::move(v));
+    return NewValue(Set(NumberType()), std::move(elements));
+  };
+  const Value null_number = NewValue(NumberType(), nullptr);
+  const Value unknown_number = NewValue(NumberType(), UnknownValue);
+  const Value precise_one = NewValue(NumberType(), *Number::Parse("1.0"));
+  const struct {
+    const char* name;
+    Value a, b;
+    bool want;
+  } cases[] = {
+      {"same members, other order", numbers({}, false), numbers({}, true), true},
+      {"null and unknown members", numbers({null_number, unknown_number}, false),
+       numbers({unknown_number, null_number}, true), true},
+      {"null against unknown member", numbers({null_number}, false),
+       numbers({unknown_number}, true), false},
+      {"precision does not count", numbers({Num(1)}, false), numbers({precise_one}, true), true},
+      {"one member differs", numbers({Num(100)}, false), numbers({Num(101)}, true), false},
+      // Equal counts and mutual membership make sets with duplicates equal.
+      {"duplicates", numbers({Num(1), Num(1)}, false), numbers({Num(1), Num(2)}, true), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.a.Equal(c.b), c.want);
+    EXPECT_EQ(c.b.Equal(c.a), c.want);
+    const zestor::Result<std::vector<ValueDiff>> diffs = c.a.Diff(c.b);
+    ASSERT_TRUE(diffs.ok()) << diffs.error().Message();
+    EXPECT_EQ(diffs->empty(), c.want);
+  }
+}
+
+TEST(ValueDiffTest, LargeSetMemberMissing) {
+  std::vector<Value> a_elements;
+  std::vector<Value> b_elements;
+  for (int i = 0; i < 10; ++i) {
+    a_elements.push_back(Str("s" + std::to_string(i)));
+    b_elements.push_back(Str("s" + std::to_string(i == 3 ? 99 : i)));
+  }
+  const Value a = StrSet(a_elements);
+  const Value b = StrSet(b_elements);
+  EXPECT_EQ(DiffTexts(a, b),
+            (std::vector<std::string>{
+                "ElementKeyValue(ovtypes.String<\"s99\">): value1: {no value set}, value2: "
+                "ovtypes.String<\"s99\">",
+                "ElementKeyValue(ovtypes.String<\"s3\">): value1: ovtypes.String<\"s3\">, value2: "
+                "{no value set}",
+            }));
+}
+
+// Sets nested in sets are compared once per level, not again in every walk.
+TEST(ValueEqualTest, DeeplyNestedSets) {
+  const auto nested = [](const std::string& leaf, size_t copies) {
+    Value v = Str(leaf);
+    for (int depth = 0; depth < 200; ++depth) {
+      v = NewValue(Set(v.Type()), std::vector<Value>(copies, v));
+    }
+    return v;
+  };
+  // Two copies of the same element at every level: a tree of 2^200 spots
+  // that share their parts.
+  EXPECT_TRUE(nested("x", 2).Equal(nested("x", 2)));
+  EXPECT_FALSE(nested("x", 2).Equal(nested("y", 2)));
+  // Diff lists the spots themselves, so it gets one element per level.
+  const zestor::Result<std::vector<ValueDiff>> diffs = nested("x", 1).Diff(nested("y", 1));
+  ASSERT_TRUE(diffs.ok());
+  // The outermost element missing on either side, then each of the first
+  // side's 200 spots below it.
+  EXPECT_EQ(diffs->size(), 201u);
+}
+
+}  // namespace
+}  // namespace ovtypes

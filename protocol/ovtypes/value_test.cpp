@@ -5,6 +5,7 @@
 #include "protocol/ovtypes/attribute_path_step.h"
 #include "protocol/ovtypes/errors.h"
 #include "protocol/ovtypes/payload.h"
+#include "protocol/ovtypes/value_diff.h"
 
 namespace ovtypes {
 namespace {
@@ -159,6 +160,30 @@ TEST(ValueTest, TypeFromElements) {
   const zestor::Result<Type> mixed = TypeFromElements({Str("a"), Num(1)});
   ASSERT_FALSE(mixed.ok());
   EXPECT_EQ(mixed.error().Message(), "elements do not all have the same types");
+}
+
+}  // namespace
+}  // namespace ovtypes
+
+namespace ovtypes {
+namespace {
+
+// The decoders allow 256 levels of nesting; every recursive operation must
+// handle that depth.
+TEST(ValueTest, DeepNesting) {
+  Value deep = Str("leaf");
+  for (int depth = 0; depth < 300; ++depth) {
+    deep = NewValue(depth % 2 ? List(deep.Type()) : Map(deep.Type()),
+                    depth % 2 ? Payload(std::vector<Value>{deep})
+                              : Payload(std::map<std::string, Value>{{"k", deep}}));
+  }
+  EXPECT_TRUE(deep.IsFullyKnown());
+  const Value copy = deep.Copy();
+  EXPECT_TRUE(copy.Equal(deep));
+  EXPECT_NE(copy.String().find("leaf"), std::string::npos);
+  const zestor::Result<std::vector<ValueDiff>> diffs = deep.Diff(copy);
+  ASSERT_TRUE(diffs.ok());
+  EXPECT_TRUE(diffs->empty());
 }
 
 }  // namespace

@@ -82,12 +82,13 @@ TEST(RenderTest, JsonValues) {
   };
   const Value nested = Value::Map({{"k", Value::List({Value(1.5), Value(nullptr)})}});
   const zestor::Error none;
+  const auto percent = Format("%d%%", 5);  // an Arg only refers to it: keep it alive
   const Case cases[] = {
       {"<x>", "\"\\u003cx\\u003e\""},
       {Hex(-3), "-3"},
       {none, "null"},
       {nested, "{\"k\":[1.5,null]}"},
-      {Format("%d%%", 5), "\"5%\""},
+      {percent, "\"5%\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);

@@ -58,25 +58,23 @@ struct MpfrString {
   char* text;
 };
 
-// Digits of a number as MPFR prints them: value = 0.digits * 10^exponent.
-struct DecimalDigits {
-  std::string digits;  // no sign, no trailing zeros, at least one digit
-  long exponent = 0;
-};
+using DecimalDigits = Number::DecimalDigits;
 
 DecimalDigits GetDigits(mpfr_srcptr x, size_t count, mpfr_rnd_t rounding) {
   mpfr_exp_t exponent = 0;
   MpfrString s(mpfr_get_str(nullptr, &exponent, 10, count, x, rounding));
   DecimalDigits d;
-  d.digits = s.text[0] == '-' ? s.text + 1 : s.text;
+  d.negative = s.text[0] == '-';
+  d.digits = d.negative ? s.text + 1 : s.text;
   d.exponent = exponent;
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
   return d;
 }
 
-// Reads "0.<digits>e<exponent>" with the given sign at `precision` bits.
-bool ReadsBackTo(const DecimalDigits& d, bool negative, mpfr_srcptr x) {
-  std::string text = negative ? "-0." : "0.";
+// Whether "0.<digits>e<exponent>" with d's sign reads back to x at x's
+// precision.
+bool ReadsBackTo(const DecimalDigits& d, mpfr_srcptr x) {
+  std::string text = d.negative ? "-0." : "0.";
   text += d.digits;
   text += 'e';
   text += std::to_string(d.exponent);
@@ -92,20 +90,18 @@ bool ReadsBackTo(const DecimalDigits& d, bool negative, mpfr_srcptr x) {
 // the nearest one does not, the nearest on the other side of x still may
 // (the set of reals that round to x is not symmetric around a power of two).
 std::optional<DecimalDigits> RoundTripDigits(mpfr_srcptr x, size_t count) {
-  bool negative = mpfr_signbit(x) != 0;
   DecimalDigits nearest = GetDigits(x, count, MPFR_RNDN);
-  if (ReadsBackTo(nearest, negative, x)) return nearest;
+  if (ReadsBackTo(nearest, x)) return nearest;
   DecimalDigits toward_zero = GetDigits(x, count, MPFR_RNDZ);
-  bool nearest_is_toward_zero =
-      toward_zero.digits == nearest.digits && toward_zero.exponent == nearest.exponent;
+  bool nearest_is_toward_zero = toward_zero == nearest;
   DecimalDigits other = nearest_is_toward_zero ? GetDigits(x, count, MPFR_RNDA) : toward_zero;
-  if (ReadsBackTo(other, negative, x)) return other;
+  if (ReadsBackTo(other, x)) return other;
   return std::nullopt;
 }
 
 // Plain notation of 0.digits * 10^exponent.
-std::string PlainDecimal(const DecimalDigits& d, bool negative) {
-  std::string out = negative ? "-" : "";
+std::string PlainDecimal(const DecimalDigits& d) {
+  std::string out = d.negative ? "-" : "";
   long n = static_cast<long>(d.digits.size());
   if (d.exponent <= 0) {
     out += "0.";
@@ -470,12 +466,16 @@ Number Number::WithPrecision(unsigned precision) const {
 
 // --- Text forms ------------------------------------------------------------
 
-std::string Number::ShortestDecimal() const {
+Number::DecimalDigits Number::ShortestDecimalDigits() const {
   UseExponentRange();
   mpfr_srcptr x = impl_->value;
-  bool negative = mpfr_signbit(x) != 0;
-  if (mpfr_inf_p(x)) return negative ? "-Inf" : "+Inf";
-  if (mpfr_zero_p(x)) return negative ? "-0" : "0";
+  DecimalDigits special;
+  special.negative = mpfr_signbit(x) != 0;
+  if (mpfr_inf_p(x)) return special;
+  if (mpfr_zero_p(x)) {
+    special.digits = "0";
+    return special;
+  }
 
   // Whether some n-digit decimal reads back to x only gets truer as n grows;
   // at mpfr_get_str_ndigits digits it always holds. Search the least n.
@@ -492,8 +492,15 @@ std::string Number::ShortestDecimal() const {
     }
   }
   if (!best) best = RoundTripDigits(x, high);
-  if (!best) zestor::Panic("Number::ShortestDecimal: no digits read back");
-  return PlainDecimal(*best, negative);
+  if (!best) zestor::Panic("Number::ShortestDecimalDigits: no digits read back");
+  return *std::move(best);
+}
+
+std::string Number::ShortestDecimal() const {
+  DecimalDigits d = ShortestDecimalDigits();
+  if (d.digits.empty()) return d.negative ? "-Inf" : "+Inf";
+  if (d.digits == "0") return d.negative ? "-0" : "0";
+  return PlainDecimal(d);
 }
 
 std::string Number::GeneralText() const {
@@ -517,7 +524,7 @@ std::string Number::GeneralText() const {
         zestor::Format("e%c%02ld", decimal_exponent < 0 ? '-' : '+', std::labs(decimal_exponent));
     return out;
   }
-  return PlainDecimal(d, negative);
+  return PlainDecimal(d);
 }
 
 }  // namespace ovtypes

@@ -102,6 +102,19 @@ class Number {
   // characters); the search costs a few conversions at the number's precision.
   std::string ShortestDecimal() const;
 
+  // The digits behind ShortestDecimal without the zeros that place them:
+  // |value| = 0.digits * 10^exponent, digits without trailing zeros. Its size
+  // is bounded by the precision, so comparing two numbers' shortest texts this
+  // way stays cheap even for huge exponents. Zero gives digits "0" and
+  // exponent 0; infinities give empty digits.
+  struct DecimalDigits {
+    bool negative = false;  // the sign bit
+    std::string digits;
+    long exponent = 0;
+    bool operator==(const DecimalDigits&) const = default;
+  };
+  DecimalDigits ShortestDecimalDigits() const;
+
   // "%.10g" style: at most 10 significant digits, no trailing zeros, exponent
   // form (sign and at least two digits) when the decimal exponent is below -4
   // or at least 10. Infinities give "+Inf" / "-Inf".

@@ -528,6 +528,19 @@ TEST(NumberTextTest, ShortestDecimal) {
   }
 }
 
+TEST(NumberTextTest, ShortestDecimalDigitsStayShortForHugeExponents) {
+  using Digits = Number::DecimalDigits;
+  EXPECT_EQ(MustParse("1e600000000").ShortestDecimalDigits(), (Digits{false, "1", 600000001}));
+  EXPECT_EQ(MustParse("-2.5e-600000000").ShortestDecimalDigits(), (Digits{true, "25", -599999999}));
+  EXPECT_EQ(MustParse("-0").ShortestDecimalDigits(), (Digits{true, "0", 0}));
+  EXPECT_EQ(MustParse("-Inf").ShortestDecimalDigits(), (Digits{true, "", 0}));
+  // The same shortest form from different precisions.
+  EXPECT_EQ(MustParse("0.1").ShortestDecimalDigits(),
+            Number::FromDouble(0.1).ShortestDecimalDigits());
+  EXPECT_NE(MustParse("0.1000000000000000055511151231257827").ShortestDecimalDigits(),
+            Number::FromDouble(0.1).ShortestDecimalDigits());
+}
+
 // For normal doubles below 2^53 (where every integer digit is needed), the
 // shortest round-trip text at 53 bits is what std::to_chars produces in fixed
 // format.

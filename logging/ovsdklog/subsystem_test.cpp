@@ -144,8 +144,23 @@ TEST_F(SubsystemTest, RootLevelIsTraceByDefaultAndSubsystemFollowsItsCopy) {
   EXPECT_EQ(Records()[0].at("@module"), "sdk");
 }
 
+TEST_F(SubsystemTest, RootWithoutStoredOptionsGivesANamedSubLoggerAndAWarning) {
+  std::shared_ptr<logging::Logger> root = logging::NewLogger(
+      {.Name = "sdk", .Level = logging::Level::Trace, .Output = output_, .JSONFormat = true});
+  zestor::Context ctx = zestor::Context().WithValue(std::string(kSDKRootKey), root);
+  ctx = NewSubsystem(ctx, "sub-bare", {WithAdditionalLocationOffset(1)});
+  SubsystemTrace(ctx, "sub-bare", "through the named sub-logger");
+  std::vector<JsonRecord> records = Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].at("@module"), "sdk");
+  EXPECT_EQ(records[0].at("@level"), "warn");
+  EXPECT_EQ(records[0].at("@message"),
+            "Unable to create logging subsystem with AdditionalLocationOffset due to missing root "
+            "logger options");
+  EXPECT_EQ(records[1].at("@module"), "sdk.sub-bare");
+}
+
 TEST_F(SubsystemTest, TimeCanBeLeftOut) {
-  LoggerOpts no_time_opts;
   Option no_time = [](LoggerOpts opts) {
     opts.IncludeTime = false;
     return opts;
@@ -164,7 +179,6 @@ TEST_F(SubsystemTest, ConcurrentRequestsWriteWholeRecords) {
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([this, t] {
       for (int i = 0; i < 50; ++i) {
-        zestor::MapEnvironment env;
         zestor::Context ctx = NewSubsystem(Root(), "sub-concurrent", {});
         ctx = SubsystemSetField(ctx, "sub-concurrent", "thread", t);
         SubsystemTrace(ctx, "sub-concurrent", "record", {"i", i});

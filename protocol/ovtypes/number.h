@@ -53,7 +53,7 @@ class Number {
   static Number FromUint64(uint64_t value);  // exact, 64-bit precision
   // Exact, 53-bit precision. Precondition: !isnan(value) (panics otherwise).
   static Number FromDouble(double value);
-  static Number Infinity(bool negative);
+  static Number Infinity(bool negative);  // 64-bit precision
 
   // Parses decimal text at 512-bit precision, nearest-even: an optional sign,
   // digits with an optional fraction ("1", "1.", ".5", "1.5"), an optional
@@ -61,7 +61,8 @@ class Number {
   // optional sign, or "Inf"/"inf" with an optional sign. The whole text must
   // be consumed; nothing else (blanks, hex, "nan", "_") is accepted.
   // Magnitudes beyond the exponent range give an infinity or zero of the
-  // text's sign. Cost is linear in the text's length.
+  // text's sign. Cost: one pass over the text plus rounding of at most
+  // kMaxParseDigits digits (well under a second even when crafted).
   static zestor::Result<Number> Parse(std::string_view text);
 
   // An exact copy of an MPFR value (mpfr_srcptr) with its precision; a value

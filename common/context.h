@@ -48,6 +48,19 @@ class CancelFunc {
   std::shared_ptr<context_internal::CancelState> state_;
 };
 
+// Calls a cancel function when it goes out of scope, so a cancellable child
+// made for one piece of work ends with that work on every way out.
+class ScopedCancel {
+ public:
+  explicit ScopedCancel(CancelFunc cancel) : cancel_(std::move(cancel)) {}
+  ~ScopedCancel() { cancel_(); }
+  ScopedCancel(const ScopedCancel&) = delete;
+  ScopedCancel& operator=(const ScopedCancel&) = delete;
+
+ private:
+  CancelFunc cancel_;
+};
+
 // Handle of a callback registered with Context::OnDone.
 class DoneCallback {
  public:

@@ -115,6 +115,20 @@ TEST(ContextCancelTest, CancelIsIdempotentAndKeepsTheFirstError) {
   inert();  // a default cancel function does nothing
 }
 
+TEST(ContextCancelTest, ScopedCancelEndsTheChildOnScopeExit) {
+  auto [parent, cancel_parent] = Context().WithCancel();
+  Context child;
+  {
+    auto [made, cancel] = parent.WithCancel();
+    ScopedCancel end_with_scope(cancel);
+    child = made;
+    EXPECT_FALSE(child.Done());
+  }
+  EXPECT_TRUE(child.Err().Is(ContextCanceled()));
+  EXPECT_FALSE(parent.Done());
+  cancel_parent();
+}
+
 TEST(ContextCancelTest, OnDoneRunsOnceAndStopPreventsIt) {
   auto [ctx, cancel] = Context().WithCancel();
   int runs = 0;

@@ -1,0 +1,295 @@
+#include "protocol/ovtypes/json_value_reader.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+#include "protocol/ovtypes/json_decoder.h"
+#include "protocol/ovtypes/json_type.h"
+#include "protocol/ovtypes/msgpack_json_decoded_value.h"
+#include "protocol/ovtypes/payload.h"
+
+namespace ovtypes {
+namespace {
+
+// "prefix: <cause>" at `path`.
+zestor::Error WrapAt(const AttributePath& path, const char* prefix, zestor::Error cause) {
+  return path.NewError(zestor::Error::WrapPrefix(prefix, std::move(cause)));
+}
+
+zestor::Error InvalidJSON(const AttributePath& path, char expected, const JSONToken& got) {
+  return path.NewErrorf("invalid JSON, expected '%c', got %s", expected, got.Quoted().c_str());
+}
+
+zestor::Error Unsupported(const AttributePath& path, const JSONToken& token, const Type& type) {
+  return path.NewErrorf("unsupported type %s sent as %s", token.KindName(), type.String().c_str());
+}
+
+// Each level reads its own bytes with a fresh decoder: a composite takes every
+// element as a validated raw value and decodes it on its own, so a syntax
+// fault anywhere inside an element is reported at that element.
+class Reader {
+ public:
+  explicit Reader(const ValueFromJSONOpts& opts) : opts_(opts) {}
+
+  zestor::Result<Value> Read(std::string_view data, const Type& type, const AttributePath& path,
+                             int depth) {
+    JSONDecoder dec(data);
+    zestor::Result<JSONToken> first = dec.Token();
+    if (!first.ok()) return WrapAt(path, "error reading token", first.error());
+    if (first->kind == JSONToken::Kind::kNull) return NewValue(type, nullptr);
+    if (!type.IsValid()) return path.NewErrorf("unknown type %s", type.String().c_str());
+    switch (type.Kind()) {
+      case TypeKind::kString:
+        return ReadString(*first, type, path);
+      case TypeKind::kNumber:
+        return ReadNumber(*first, type, path);
+      case TypeKind::kBool:
+        return ReadBool(*first, type, path);
+      default:
+        break;
+    }
+    if (depth >= kMaxJSONNestingDepth) {
+      return path.NewErrorf("exceeded max depth of %d nested values", kMaxJSONNestingDepth);
+    }
+    switch (type.Kind()) {
+      case TypeKind::kDynamicPseudoType:
+        return ReadDynamic(data, path, depth + 1);
+      case TypeKind::kList:
+      case TypeKind::kSet:
+        return ReadListOrSet(data, type, path, depth + 1);
+      case TypeKind::kMap:
+        return ReadMap(data, type, path, depth + 1);
+      case TypeKind::kTuple:
+        return ReadTuple(data, type, path, depth + 1);
+      case TypeKind::kObject:
+        return ReadObject(data, type, path, depth + 1);
+      default:
+        break;
+    }
+    return path.NewErrorf("unknown type %s", type.String().c_str());
+  }
+
+ private:
+  static zestor::Result<Value> ReadString(const JSONToken& token, const Type& type,
+                                          const AttributePath& path) {
+    switch (token.kind) {
+      case JSONToken::Kind::kString:
+      case JSONToken::Kind::kNumber:
+        return NewValue(type, token.text);
+      case JSONToken::Kind::kBool:
+        return NewValue(type, std::string(token.boolean ? "true" : "false"));
+      default:
+        return Unsupported(path, token, type);
+    }
+  }
+
+  static zestor::Result<Value> ReadNumber(const JSONToken& token, const Type& type,
+                                          const AttributePath& path) {
+    if (token.kind != JSONToken::Kind::kNumber && token.kind != JSONToken::Kind::kString) {
+      return Unsupported(path, token, type);
+    }
+    zestor::Result<Number> number = Number::Parse(token.text);
+    if (!number.ok()) return WrapAt(path, "error parsing number", number.error());
+    return NewValue(type, std::move(number).value());
+  }
+
+  static zestor::Result<Value> ReadBool(const JSONToken& token, const Type& type,
+                                        const AttributePath& path) {
+    switch (token.kind) {
+      case JSONToken::Kind::kBool:
+        return NewValue(type, token.boolean);
+      case JSONToken::Kind::kNumber:
+        if (token.text == "0" || token.text == "1") return NewValue(type, token.text == "1");
+        break;
+      case JSONToken::Kind::kString: {
+        if (token.text == "true" || token.text == "1") return NewValue(type, true);
+        if (token.text == "false" || token.text == "0") return NewValue(type, false);
+        std::string lower = token.text;
+        for (char& c : lower) {
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (lower == "true") {
+          return path.NewErrorf("to convert from string, use lowercase \"true\"");
+        }
+        if (lower == "false") {
+          return path.NewErrorf("to convert from string, use lowercase \"false\"");
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    return Unsupported(path, token, type);
+  }
+
+  // Opens a composite: the first token must be `open`.
+  static zestor::Error Open(JSONDecoder& dec, char open, const AttributePath& path) {
+    zestor::Result<JSONToken> token = dec.Token();
+    if (!token.ok()) return WrapAt(path, "error reading token", token.error());
+    if (!token->IsDelim(open)) return InvalidJSON(path, open, *token);
+    return {};
+  }
+
+  // Closes a composite: the next token must be `close`.
+  static zestor::Error Close(JSONDecoder& dec, char close, const AttributePath& path) {
+    zestor::Result<JSONToken> token = dec.Token();
+    if (!token.ok()) return WrapAt(path, "error reading token", token.error());
+    if (!token->IsDelim(close)) return InvalidJSON(path, close, *token);
+    return {};
+  }
+
+  zestor::Result<Value> ReadDynamic(std::string_view data, const AttributePath& path, int depth) {
+    JSONDecoder dec(data);
+    ZESTOR_RETURN_IF_ERROR(Open(dec, '{', path));
+    std::optional<Type> type;
+    std::optional<std::string_view> value;
+    while (dec.More()) {
+      zestor::Result<JSONToken> key = dec.Token();
+      if (!key.ok()) return WrapAt(path, "error reading token", key.error());
+      if (key->kind != JSONToken::Kind::kString) {
+        return path.NewErrorf("expected key to be a string, got %s", key->KindName());
+      }
+      zestor::Result<std::string_view> raw = dec.RawValue();
+      if (!raw.ok()) return WrapAt(path, "error decoding value", raw.error());
+      if (key->text == "type") {
+        zestor::Result<Type> parsed = ParseJSONType(*raw);
+        if (!parsed.ok()) return WrapAt(path, "error decoding type information", parsed.error());
+        type = std::move(parsed).value();
+      } else if (key->text == "value") {
+        value = *raw;
+      } else {
+        return path.NewErrorf("invalid key %s in dynamically-typed value",
+                              zestor::Quote(key->text).c_str());
+      }
+    }
+    ZESTOR_RETURN_IF_ERROR(Close(dec, '}', path));
+    if (!type) return path.NewErrorf("missing type in dynamically-typed value");
+    if (!value) return path.NewErrorf("missing value in dynamically-typed value");
+    return Read(*value, *type, path, depth);
+  }
+
+  zestor::Result<Value> ReadListOrSet(std::string_view data, const Type& type,
+                                      const AttributePath& path, int depth) {
+    const bool is_set = type.Kind() == TypeKind::kSet;
+    const Type& element_type = type.ElementType();
+    JSONDecoder dec(data);
+    ZESTOR_RETURN_IF_ERROR(Open(dec, '[', path));
+    std::vector<Value> elements;
+    int64_t index = 0;
+    while (dec.More()) {
+      const AttributePath inner =
+          is_set ? path.WithElementKeyValue(NewValue(element_type, UnknownValue))
+                 : path.WithElementKeyInt(index);
+      ++index;
+      zestor::Result<std::string_view> raw = dec.RawValue();
+      if (!raw.ok()) return WrapAt(inner, "error decoding value", raw.error());
+      ZESTOR_ASSIGN_OR_RETURN(Value element, Read(*raw, element_type, inner, depth));
+      elements.push_back(std::move(element));
+    }
+    ZESTOR_RETURN_IF_ERROR(Close(dec, ']', path));
+    Type result_type = type;
+    if (element_type.IsValid() && element_type.Kind() == TypeKind::kDynamicPseudoType) {
+      zestor::Result<Type> common = TypeFromElements(elements);
+      if (!common.ok()) return WrapAt(path, "invalid elements for list", common.error());
+      if (!common->Equal(element_type)) {
+        result_type = is_set ? Set(std::move(common).value()) : List(std::move(common).value());
+      }
+    }
+    return internal::BuildDecodedValue(result_type, std::move(elements), path);
+  }
+
+  zestor::Result<Value> ReadMap(std::string_view data, const Type& type, const AttributePath& path,
+                                int depth) {
+    const Type& element_type = type.ElementType();
+    JSONDecoder dec(data);
+    ZESTOR_RETURN_IF_ERROR(Open(dec, '{', path));
+    std::map<std::string, Value> elements;
+    while (dec.More()) {
+      const AttributePath key_path = path.WithElementKeyValue(NewValue(element_type, UnknownValue));
+      zestor::Result<JSONToken> key = dec.Token();
+      if (!key.ok()) return WrapAt(key_path, "error reading token", key.error());
+      if (key->kind != JSONToken::Kind::kString) {
+        return key_path.NewErrorf("expected map key to be a string, got %s", key->KindName());
+      }
+      const AttributePath inner = path.WithElementKeyString(key->text);
+      zestor::Result<std::string_view> raw = dec.RawValue();
+      if (!raw.ok()) return WrapAt(inner, "error decoding value", raw.error());
+      ZESTOR_ASSIGN_OR_RETURN(Value element, Read(*raw, element_type, inner, depth));
+      elements.insert_or_assign(std::move(key->text), std::move(element));
+    }
+    ZESTOR_RETURN_IF_ERROR(Close(dec, '}', path));
+    return internal::BuildDecodedValue(type, std::move(elements), path);
+  }
+
+  zestor::Result<Value> ReadTuple(std::string_view data, const Type& type,
+                                  const AttributePath& path, int depth) {
+    const std::vector<Type>& types = type.ElementTypes();
+    JSONDecoder dec(data);
+    ZESTOR_RETURN_IF_ERROR(Open(dec, '[', path));
+    std::vector<Value> elements;
+    while (dec.More()) {
+      if (elements.size() >= types.size()) {
+        return path.NewErrorf("too many tuple elements (only have types for %zu)", types.size());
+      }
+      const AttributePath inner = path.WithElementKeyInt(static_cast<int64_t>(elements.size()));
+      zestor::Result<std::string_view> raw = dec.RawValue();
+      if (!raw.ok()) return WrapAt(inner, "error decoding value", raw.error());
+      ZESTOR_ASSIGN_OR_RETURN(Value element, Read(*raw, types[elements.size()], inner, depth));
+      elements.push_back(std::move(element));
+    }
+    ZESTOR_RETURN_IF_ERROR(Close(dec, ']', path));
+    if (elements.size() != types.size()) {
+      return path.NewErrorf("not enough tuple elements (only have %zu, have types for %zu)",
+                            elements.size(), types.size());
+    }
+    return internal::BuildDecodedValue(type, std::move(elements), path);
+  }
+
+  zestor::Result<Value> ReadObject(std::string_view data, const Type& type,
+                                   const AttributePath& path, int depth) {
+    const std::map<std::string, Type>& types = type.AttributeTypes();
+    JSONDecoder dec(data);
+    ZESTOR_RETURN_IF_ERROR(Open(dec, '{', path));
+    std::map<std::string, Value> attributes;
+    while (dec.More()) {
+      zestor::Result<JSONToken> key = dec.Token();
+      if (!key.ok()) return WrapAt(path, "error reading object attribute key token", key.error());
+      if (key->kind != JSONToken::Kind::kString) {
+        return path.NewErrorf("object attribute key was %s with value %s, not string",
+                              key->KindName(), key->Quoted().c_str());
+      }
+      const AttributePath inner = path.WithAttributeName(key->text);
+      const auto it = types.find(key->text);
+      if (it == types.end() && !opts_.IgnoreUndefinedAttributes) {
+        return inner.NewErrorf("unsupported attribute %s", zestor::Quote(key->text).c_str());
+      }
+      zestor::Result<std::string_view> raw = dec.RawValue();
+      if (!raw.ok()) return WrapAt(inner, "error decoding value", raw.error());
+      if (it == types.end()) continue;  // ignored undefined attribute
+      ZESTOR_ASSIGN_OR_RETURN(Value attribute, Read(*raw, it->second, inner, depth));
+      attributes.insert_or_assign(std::move(key->text), std::move(attribute));
+    }
+    ZESTOR_RETURN_IF_ERROR(Close(dec, '}', path));
+    for (const auto& [name, attribute_type] : types) {
+      if (!attributes.contains(name)) attributes.emplace(name, NewValue(attribute_type, nullptr));
+    }
+    // The value's type never carries optional attributes.
+    const Type value_type = type.OptionalAttributes().empty() ? type : Object(types);
+    return internal::BuildDecodedValue(value_type, std::move(attributes), path);
+  }
+
+  const ValueFromJSONOpts& opts_;
+};
+
+}  // namespace
+
+zestor::Result<Value> jsonUnmarshal(std::string_view data, const Type& type,
+                                    const AttributePath& path, const ValueFromJSONOpts& opts) {
+  Reader reader(opts);
+  return reader.Read(data, type, path, 0);
+}
+
+}  // namespace ovtypes

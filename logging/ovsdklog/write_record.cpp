@@ -45,11 +45,6 @@ class InlineVector {
   std::vector<T> heap_;
 };
 
-struct MergedField {
-  std::string_view key;
-  logging::Arg value;
-};
-
 const LoggerOpts& EmptyOpts() {
   static const LoggerOpts* const empty = new LoggerOpts();
   return *empty;
@@ -88,26 +83,35 @@ void WriteRecord(logging::Logger& logger, const LoggerOpts* opts, logging::Level
   if (level < logger.GetLevel()) return;
   const LoggerOpts& o = opts != nullptr ? *opts : EmptyOpts();
 
-  InlineVector<MergedField, 24> fields;
-  for (const auto& [key, value] : o.Fields) fields.push_back({key, logging::Arg(value)});
+  // Keys at even positions, values at odd ones.
+  InlineVector<logging::Arg, 48> args;
+  for (const auto& [key, value] : o.Fields) {
+    args.push_back(logging::Arg(key));
+    args.push_back(logging::Arg(value));
+  }
   for (size_t i = 0; i < additional.size(); i += 2) {
     if (!additional[i].IsText()) continue;
     std::string_view key = additional[i].AsText();
     logging::Arg value = i + 1 < additional.size() ? additional[i + 1] : logging::Arg();
     bool replaced = false;
-    for (MergedField& field : fields) {
-      if (field.key == key) {
-        field.value = value;
+    for (size_t k = 0; k < args.size(); k += 2) {
+      if (args[k].text() == key) {
+        args[k + 1] = value;
         replaced = true;
         break;
       }
     }
-    if (!replaced) fields.push_back({key, value});
+    if (!replaced) {
+      args.push_back(logging::Arg(key));
+      args.push_back(value);
+    }
   }
 
   // Omission.
-  for (const MergedField& field : fields) {
-    if (Contains(o.OmitLogWithFieldKeys, field.key)) return;
+  if (!o.OmitLogWithFieldKeys.empty()) {
+    for (size_t k = 0; k < args.size(); k += 2) {
+      if (Contains(o.OmitLogWithFieldKeys, args[k].text())) return;
+    }
   }
   for (const Regex& regex : o.OmitLogWithMessageRegexes) {
     if (RE2::PartialMatch(re2::StringPiece(message.data(), message.size()), *regex)) return;
@@ -119,17 +123,19 @@ void WriteRecord(logging::Logger& logger, const LoggerOpts* opts, logging::Level
   // Masking.
   std::deque<std::string> masked_values;  // stable storage the Args point into
   if (!o.MaskFieldValuesWithFieldKeys.empty()) {
-    for (MergedField& field : fields) {
-      if (Contains(o.MaskFieldValuesWithFieldKeys, field.key)) field.value = logging::Arg(kMask);
+    for (size_t k = 0; k < args.size(); k += 2) {
+      if (Contains(o.MaskFieldValuesWithFieldKeys, args[k].text())) {
+        args[k + 1] = logging::Arg(kMask);
+      }
     }
   }
   if (!o.MaskAllFieldValuesRegexes.empty() || !o.MaskAllFieldValuesStrings.empty()) {
-    for (MergedField& field : fields) {
-      if (!field.value.IsText()) continue;
-      std::string text(field.value.AsText());
+    for (size_t k = 1; k < args.size(); k += 2) {
+      if (!args[k].IsText()) continue;
+      std::string text(args[k].AsText());
       if (MaskText(text, o.MaskAllFieldValuesRegexes, o.MaskAllFieldValuesStrings)) {
         masked_values.push_back(std::move(text));
-        field.value = logging::Arg(std::string_view(masked_values.back()));
+        args[k] = logging::Arg(std::string_view(masked_values.back()));
       }
     }
   }
@@ -141,11 +147,6 @@ void WriteRecord(logging::Logger& logger, const LoggerOpts* opts, logging::Level
     }
   }
 
-  InlineVector<logging::Arg, 48> args;
-  for (const MergedField& field : fields) {
-    args.push_back(logging::Arg(field.key));
-    args.push_back(field.value);
-  }
   logger.LogRecord(level, message, std::span<const logging::Arg>(args.data(), args.size()),
                    location);
 }

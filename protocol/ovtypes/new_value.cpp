@@ -105,14 +105,17 @@ bool Accepts(TypeKind kind, Payload::Category category) {
   return false;
 }
 
-// Whether `element` may stand at `path` where `expected` is wanted.
-Error CheckUsable(const Value& element, const Type& expected, const AttributePath& path) {
-  if (!element.Type()) return path.NewErrorf("missing value type");
+// Whether `element` may stand where `expected` is wanted; errors are placed
+// at the path of `step` (made only when needed).
+template <typename MakeStep>
+Error CheckUsable(const Value& element, const Type& expected, const MakeStep& step) {
+  const auto path = [&] { return AttributePath().WithStep(step()); };
+  if (!element.Type()) return path().NewErrorf("missing value type");
   const Result<bool> usable = internal::CheckedUsableAs(element.Type(), expected);
-  if (!usable.ok()) return path.NewError(usable.error());
+  if (!usable.ok()) return path().NewError(usable.error());
   if (!*usable) {
-    return path.NewErrorf("can't use %s as %s", element.Type().String().c_str(),
-                          expected.String().c_str());
+    return path().NewErrorf("can't use %s as %s", element.Type().String().c_str(),
+                            expected.String().c_str());
   }
   return Error();
 }
@@ -132,10 +135,10 @@ Result<Value> FromListOrSet(const Type& type, std::vector<Value> list) {
   const Type* first_type = nullptr;
   for (size_t pos = 0; pos < list.size(); ++pos) {
     const Value& element = list[pos];
-    const AttributePath path = is_set
-                                   ? AttributePath().WithElementKeyValue(element)
-                                   : AttributePath().WithElementKeyInt(static_cast<int64_t>(pos));
-    ZESTOR_RETURN_IF_ERROR(CheckUsable(element, element_type, path));
+    ZESTOR_RETURN_IF_ERROR(CheckUsable(element, element_type, [&] {
+      return is_set ? AttributePathStep(ElementKeyValue(element))
+                    : AttributePathStep(ElementKeyInt(static_cast<int64_t>(pos)));
+    }));
     if (first_type == nullptr) first_type = &element.Type();
     if (!element.Type().Equal(*first_type)) {
       return Error::New(Format("%s must only contain one type of element, saw %s and %s",
@@ -150,8 +153,8 @@ Result<Value> FromMap(const Type& type, std::map<std::string, Value> map) {
   const Type& element_type = type.ElementType();
   const Type* first_type = nullptr;
   for (const auto& [key, element] : map) {
-    ZESTOR_RETURN_IF_ERROR(
-        CheckUsable(element, element_type, AttributePath().WithElementKeyString(key)));
+    ZESTOR_RETURN_IF_ERROR(CheckUsable(element, element_type,
+                                       [&] { return AttributePathStep(ElementKeyString(key)); }));
     if (first_type == nullptr) first_type = &element.Type();
     if (!element.Type().Equal(*first_type)) {
       return Error::New(Format("maps must only contain one type of element, saw %s and %s",
@@ -172,9 +175,9 @@ Result<Value> FromTuple(const Type& type, std::vector<Value> list) {
                  list.size(), type.String().c_str(), element_types.size()));
     }
     for (size_t pos = 0; pos < list.size(); ++pos) {
-      ZESTOR_RETURN_IF_ERROR(
-          CheckUsable(list[pos], element_types[pos],
-                      AttributePath().WithElementKeyInt(static_cast<int64_t>(pos))));
+      ZESTOR_RETURN_IF_ERROR(CheckUsable(list[pos], element_types[pos], [&] {
+        return AttributePathStep(ElementKeyInt(static_cast<int64_t>(pos)));
+      }));
     }
   }
   return ValueFactory::Make(type, ShareList(std::move(list)));
@@ -200,8 +203,8 @@ Result<Value> FromObject(const Type& type, std::map<std::string, Value> map) {
             "can't set a value on %s in ovtypes.NewValue, key not part of the object type %s",
             zestor::Quote(name).c_str(), plain_type().c_str()));
       }
-      ZESTOR_RETURN_IF_ERROR(
-          CheckUsable(attribute_value, it->second, AttributePath().WithAttributeName(name)));
+      ZESTOR_RETURN_IF_ERROR(CheckUsable(attribute_value, it->second,
+                                         [&] { return AttributePathStep(AttributeName(name)); }));
     }
   }
   return ValueFactory::Make(type, ShareMap(std::move(map)));
@@ -239,10 +242,9 @@ Result<Value> NewValueChecked(const Type& type, Payload payload) {
       break;
   }
   if (!Accepts(type.Kind(), payload.category())) {
-    return Error::New(
-        Format("ovtypes.NewValue can't use %s as a ovtypes.%s; expected types are: %s",
-               payload.kind_name().c_str(), type.KindName(),
-               JoinKinds(AcceptedKinds(type.Kind())).c_str()));
+    return Error::New(Format(
+        "ovtypes.NewValue can't use %s as a ovtypes.%s; expected types are: %s",
+        payload.kind_name(), type.KindName(), JoinKinds(AcceptedKinds(type.Kind())).c_str()));
   }
   if (payload.absent()) return ValueFactory::Make(type, std::monostate{});
   if (!type.IsPrimitive() && !type.HasParameters() && type.Kind() != TypeKind::kTuple &&
@@ -274,8 +276,8 @@ Result<Value> NewValueChecked(const Type& type, Payload payload) {
     default:
       break;
   }
-  return Error::New(Format("ovtypes.NewValue can't use %s as a ovtypes.%s",
-                           payload.kind_name().c_str(), type.KindName()));
+  return Error::New(Format("ovtypes.NewValue can't use %s as a ovtypes.%s", payload.kind_name(),
+                           type.KindName()));
 }
 
 Value NewValue(const Type& type, Payload payload) {

@@ -1,6 +1,5 @@
 #include "protocol/ovtypes/payload.h"
 
-#include "protocol/ovtypes/native_type_name.h"
 #include "protocol/ovtypes/value_creator.h"
 
 namespace ovtypes {
@@ -43,14 +42,14 @@ Payload::Payload(std::map<std::string, Value> map)
 Payload::Payload(const ValueCreator& creator)
     : Payload(Category::kCreator, "ovtypes.ValueCreator", &creator) {}
 
-Payload Payload::FromInteger(const std::type_info& type, bool is_signed, uint64_t bits) {
+Payload Payload::FromInteger(const char* kind_name, bool is_signed, uint64_t bits) {
   Number number =
       is_signed ? Number::FromInt64(static_cast<int64_t>(bits)) : Number::FromUint64(bits);
-  return Payload(Category::kNumber, NativeTypeName(type), std::move(number));
+  return Payload(Category::kNumber, kind_name, std::move(number));
 }
 
-Payload Payload::AbsentInteger(const std::type_info& type) {
-  return Payload(Category::kNumber, NativeTypeName(type), std::monostate{});
+Payload Payload::AbsentInteger(const char* kind_name) {
+  return Payload(Category::kNumber, kind_name, std::monostate{});
 }
 
 }  // namespace ovtypes

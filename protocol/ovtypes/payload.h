@@ -20,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <type_traits>
-#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -34,6 +33,32 @@ namespace ovtypes {
 class ValueCreator;
 
 namespace internal {
+// The integer kinds and their names, plain and as std::optional.
+template <typename T>
+constexpr const char* IntegerKindName(bool optional) {
+  if constexpr (std::is_same_v<T, signed char>) {
+    return optional ? "std::optional<int8_t>" : "int8_t";
+  } else if constexpr (std::is_same_v<T, short>) {
+    return optional ? "std::optional<int16_t>" : "int16_t";
+  } else if constexpr (std::is_same_v<T, int>) {
+    return optional ? "std::optional<int32_t>" : "int32_t";
+  } else if constexpr (std::is_same_v<T, long>) {
+    return optional ? "std::optional<int64_t>" : "int64_t";
+  } else if constexpr (std::is_same_v<T, long long>) {
+    return optional ? "std::optional<long long>" : "long long";
+  } else if constexpr (std::is_same_v<T, unsigned char>) {
+    return optional ? "std::optional<uint8_t>" : "uint8_t";
+  } else if constexpr (std::is_same_v<T, unsigned short>) {
+    return optional ? "std::optional<uint16_t>" : "uint16_t";
+  } else if constexpr (std::is_same_v<T, unsigned int>) {
+    return optional ? "std::optional<uint32_t>" : "uint32_t";
+  } else if constexpr (std::is_same_v<T, unsigned long>) {
+    return optional ? "std::optional<uint64_t>" : "uint64_t";
+  } else {
+    return optional ? "std::optional<unsigned long long>" : "unsigned long long";
+  }
+}
+
 template <typename T>
 inline constexpr bool kIsPayloadInteger =
     std::is_same_v<T, signed char> || std::is_same_v<T, short> || std::is_same_v<T, int> ||
@@ -69,7 +94,7 @@ class Payload {
 
   Category category() const { return category_; }
   // The native kind it was made from, as messages name it ("std::string").
-  const std::string& kind_name() const { return kind_name_; }
+  const char* kind_name() const { return kind_name_; }
   // An optional that was absent (the category tells which kind).
   bool absent() const { return std::holds_alternative<std::monostate>(storage_); }
 
@@ -80,10 +105,10 @@ class Payload {
   Storage& storage() { return storage_; }
 
  private:
-  Payload(Category category, std::string kind_name, Storage storage)
-      : category_(category), kind_name_(std::move(kind_name)), storage_(std::move(storage)) {}
-  static Payload FromInteger(const std::type_info& type, bool is_signed, uint64_t bits);
-  static Payload AbsentInteger(const std::type_info& type);
+  Payload(Category category, const char* kind_name, Storage storage)
+      : category_(category), kind_name_(kind_name), storage_(std::move(storage)) {}
+  static Payload FromInteger(const char* kind_name, bool is_signed, uint64_t bits);
+  static Payload AbsentInteger(const char* kind_name);
   // The integer's two's-complement bits (sign-extended for signed kinds).
   template <typename T>
   static uint64_t IntegerBits(T integer) {
@@ -95,7 +120,7 @@ class Payload {
   }
 
   Category category_;
-  std::string kind_name_;
+  const char* kind_name_;  // a string literal
   Storage storage_;
 };
 
@@ -111,12 +136,13 @@ Value NewValue(const Type& type, Payload payload);
 
 template <typename T>
 requires internal::kIsPayloadInteger<T> Payload::Payload(T integer)
-    : Payload(FromInteger(typeid(T), std::is_signed_v<T>, IntegerBits(integer))) {}
+    : Payload(FromInteger(internal::IntegerKindName<T>(false), std::is_signed_v<T>,
+                          IntegerBits(integer))) {}
 
 template <typename T>
 requires internal::kIsPayloadInteger<T> Payload::Payload(std::optional<T> integer)
-    : Payload(integer.has_value() ? FromInteger(typeid(std::optional<T>), std::is_signed_v<T>,
-                                                IntegerBits(*integer))
-                                  : AbsentInteger(typeid(std::optional<T>))) {}
+    : Payload(integer.has_value() ? FromInteger(internal::IntegerKindName<T>(true),
+                                                std::is_signed_v<T>, IntegerBits(*integer))
+                                  : AbsentInteger(internal::IntegerKindName<T>(true))) {}
 
 }  // namespace ovtypes

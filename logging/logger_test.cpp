@@ -8,6 +8,8 @@
 #include <set>
 #include <thread>
 
+#include <unistd.h>
+
 #include "logging/test_json.h"
 #include "logging/test_support.h"
 
@@ -409,6 +411,55 @@ TEST_F(LoggerTest, ConcurrentSyncLevelChanges) {
   for (auto& th : readers) th.join();
   root->SetLevel(Level::Warn);
   for (auto& child : children) EXPECT_EQ(child->GetLevel(), Level::Warn);
+}
+
+}  // namespace
+}  // namespace logging
+
+namespace logging {
+namespace {
+
+// Root loggers with their own locks share descriptor-backed sinks (every
+// request makes new ones on descriptor 2): large records must still arrive
+// whole.
+TEST(FdOutputTest, LargeRecordsFromSeparateRootsStayWhole) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::string received;
+  std::thread reader([&] {
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) received.append(buf, static_cast<size_t>(n));
+  });
+  auto sink = std::make_shared<FdOutput>(fds[1]);
+  constexpr int kThreads = 6;
+  constexpr int kRecords = 30;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([&, t] {
+      auto log = NewLogger({.Output = sink, .JSONFormat = true});
+      const std::string big(20000 + t, static_cast<char>('a' + t));
+      for (int i = 0; i < kRecords; ++i) log->Info("big", {"t", t, "data", big});
+    });
+  }
+  for (auto& w : writers) w.join();
+  ::close(fds[1]);
+  reader.join();
+  ::close(fds[0]);
+
+  size_t lines = 0;
+  for (size_t start = 0; start < received.size();) {
+    const size_t end = received.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    const auto json =
+        testing::JsonReader::Parse(std::string_view(received).substr(start, end - start));
+    ASSERT_TRUE(json.has_value()) << "record " << lines << " is torn";
+    const int64_t t = std::stoll(json->Find("t")->text);
+    EXPECT_EQ(json->Find("data")->text.size(), static_cast<size_t>(20000 + t));
+    ++lines;
+    start = end + 1;
+  }
+  EXPECT_EQ(lines, static_cast<size_t>(kThreads * kRecords));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 namespace logging {
 
 zestor::Error FdOutput::Write(std::string_view bytes) {
+  std::lock_guard<std::mutex> lock(mu_);
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {

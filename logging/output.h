@@ -46,6 +46,11 @@ class Flushable {
 
 // Writes straight to a file descriptor with write(2), retrying short writes
 // and interrupted calls. Does not own the descriptor.
+//
+// Loggers with different locks may share one sink (every request makes its
+// own root loggers on descriptor 2), and a pipe takes a write of more than
+// PIPE_BUF bytes in pieces that can interleave with other writers: so each
+// Write holds the sink's own lock until all its bytes are out.
 class FdOutput : public Output {
  public:
   explicit FdOutput(int fd) : fd_(fd) {}
@@ -54,6 +59,7 @@ class FdOutput : public Output {
 
  private:
   int fd_;
+  std::mutex mu_;
 };
 
 // The standard error stream as it was at process start: descriptor 2, which

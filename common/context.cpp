@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -177,13 +178,21 @@ struct Node {
 
 namespace {
 
+// Keys are compared in full after a hash match, so the hash only has to be
+// quick and spread well; it takes eight bytes per step.
 uint64_t HashKey(std::string_view key) {
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : key) {
-    hash ^= c;
-    hash *= 1099511628211ull;
+  uint64_t hash = 0x9e3779b97f4a7c15ull ^ key.size();
+  size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, key.data() + i, 8);
+    hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+    hash ^= hash >> 32;
   }
-  return hash;
+  uint64_t tail = 0;
+  if (i < key.size()) std::memcpy(&tail, key.data() + i, key.size() - i);
+  hash = (hash ^ tail) * 0xc4ceb9fe1a85ec53ull;
+  return hash ^ (hash >> 29);
 }
 
 std::shared_ptr<Node> NewChild(const std::shared_ptr<const Node>& parent) {

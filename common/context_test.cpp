@@ -71,6 +71,16 @@ TEST(ContextValuesTest, WithValuesLastRepeatedKeyWinsAndValuesSurviveCancelNodes
 TEST(ContextValuesTest, EmptyKeyIsAKeyLikeAnyOther) {
   Context ctx = Context().WithValue("", 1).WithValue("x", 2);
   EXPECT_EQ(*ctx.Value<int>(""), 1);
+  EXPECT_EQ(*ctx.Value<int>(std::string_view()), 1);
+  // Keys that share their first eight bytes or differ only in length.
+  Context similar = Context()
+                        .WithValue("sdk.proto", 1)
+                        .WithValue("sdk.proto.ov-logger-opts", 2)
+                        .WithValue("sdk.prot", 3);
+  EXPECT_EQ(*similar.Value<int>("sdk.proto"), 1);
+  EXPECT_EQ(*similar.Value<int>("sdk.proto.ov-logger-opts"), 2);
+  EXPECT_EQ(*similar.Value<int>("sdk.prot"), 3);
+  EXPECT_EQ(similar.Value("sdk.proto.ov-logger-opt"), nullptr);
 }
 
 TEST(ContextCancelTest, CancelEndsTheChildNotTheParent) {

@@ -13,7 +13,7 @@
 //   std::nullptr_t                   "std::nullptr_t"
 //   ovtypes::ValueCreator            "ovtypes.ValueCreator"
 // A pointer adds "*" ("std::string*"). Any other kind prints its demangled
-// C++ name with "::" written as "." inside the ovtypes namespace.
+// C++ name, with "ovtypes::" written as "ovtypes." and std::string shortened.
 #pragma once
 
 #include <string>

@@ -166,6 +166,7 @@ TEST(NewValueTest, NullUnknownAndAbsentPayloads) {
       {List(StringType()), nullptr, true},
       {Object({{"a", StringType()}}), UnknownValue, false},
       {StringType(), std::optional<std::string>(), true},
+      {StringType(), static_cast<const char*>(nullptr), true},
       {NumberType(), std::optional<uint8_t>(), true},
       {NumberType(), std::optional<Number>(), true},
       {BoolType(), std::optional<bool>(), true},

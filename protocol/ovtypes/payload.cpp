@@ -11,7 +11,9 @@ Payload::Payload(UnknownValueMarker)
 
 Payload::Payload(std::string text) : Payload(Category::kString, "std::string", std::move(text)) {}
 
-Payload::Payload(const char* text) : Payload(std::string(text)) {}
+// A null pointer is an absent text.
+Payload::Payload(const char* text)
+    : Payload(Category::kString, "std::string", text ? Storage(std::string(text)) : Storage()) {}
 
 Payload::Payload(std::optional<std::string> text)
     : Payload(Category::kString, "std::optional<std::string>",

@@ -67,8 +67,8 @@ class Type {
   // Exact equality, parameters included (see type.cpp for the rules).
   bool Equal(const Type& other) const;
   // Whether a value of this type may stand where `other` is expected.
-  // Panics for an Object type that declares optional attributes and is not
-  // Equal to `other` (a programming error).
+  // Asking an Object type that declares optional attributes about another
+  // Object type that it is not Equal to is a programming error and panics.
   bool UsableAs(const Type& other) const;
   // "ovtypes.String", "ovtypes.List[ovtypes.Number]",
   // "ovtypes.Object[\"a\":ovtypes.String, \"b\":ovtypes.Bool?]", ...

@@ -56,9 +56,19 @@ bool WriteMembers(std::string& out, Members& m, bool escape_html) {
     if (i + 1 < m.size() && !KeyLess(m[i].key, m[i + 1].key)) continue;  // equal keys
     if (!first) out += ',';
     first = false;
-    AppendJSONString(out, m[i].key, escape_html);
-    out += ':';
-    if (!AppendJSONValue(out, m[i].value, escape_html)) return false;
+    const std::string_view key = m[i].key;
+    const Arg& value = m[i].value;
+    if (IsPlainJSONString(key, escape_html)) {
+      if (value.kind() == ValueKind::kText && IsPlainJSONString(value.text(), escape_html)) {
+        AppendPlainJSONMember(out, key, value.text());  // the usual member, in one step
+        continue;
+      }
+      AppendPlainJSONKey(out, key);
+    } else {
+      AppendJSONString(out, key, escape_html);
+      out += ':';
+    }
+    if (!AppendJSONValue(out, value, escape_html)) return false;
   }
   out += "}\n";
   return true;

@@ -166,6 +166,37 @@ void AppendJSONString(std::string& out, std::string_view text, bool escape_html)
   out += '"';
 }
 
+bool IsPlainJSONString(std::string_view text, bool escape_html) {
+  return FirstSpecialBlock(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                           escape_html) == text.size();
+}
+
+void AppendPlainJSONKey(std::string& out, std::string_view key) {
+  const size_t old = out.size();
+  out.resize(old + key.size() + 3);
+  char* d = out.data() + old;
+  *d++ = '"';
+  std::memcpy(d, key.data(), key.size());
+  d += key.size();
+  *d++ = '"';
+  *d = ':';
+}
+
+void AppendPlainJSONMember(std::string& out, std::string_view key, std::string_view value) {
+  const size_t old = out.size();
+  out.resize(old + key.size() + value.size() + 5);
+  char* d = out.data() + old;
+  *d++ = '"';
+  std::memcpy(d, key.data(), key.size());
+  d += key.size();
+  *d++ = '"';
+  *d++ = ':';
+  *d++ = '"';
+  std::memcpy(d, value.data(), value.size());
+  d += value.size();
+  *d = '"';
+}
+
 void AppendJSONInt(std::string& out, int64_t value) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, value);

@@ -13,6 +13,15 @@ namespace logging {
 // \u003c, \u003e and \u0026.
 void AppendJSONString(std::string& out, std::string_view text, bool escape_html);
 
+// Whether `text` can be written between quotes as it is (nothing to escape).
+bool IsPlainJSONString(std::string_view text, bool escape_html);
+
+// Appends `"key":` given that IsPlainJSONString(key), in one step.
+void AppendPlainJSONKey(std::string& out, std::string_view key);
+
+// Appends `"key":"value"` given that both are plain, in one step.
+void AppendPlainJSONMember(std::string& out, std::string_view key, std::string_view value);
+
 void AppendJSONInt(std::string& out, int64_t value);
 void AppendJSONUint(std::string& out, uint64_t value);
 

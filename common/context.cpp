@@ -155,8 +155,18 @@ uint64_t CancelState::Register(std::function<void(const Error&)> callback) {
 
 bool CancelState::Unregister(uint64_t id) {
   if (id == 0) return false;
-  std::lock_guard<std::mutex> lock(mu);
-  return callbacks.erase(id) > 0;
+  // The callback is destroyed after the lock is released: what it captured
+  // may hold the last reference to a child, whose destructor unregisters
+  // from this very state.
+  std::function<void(const Error&)> removed;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    auto it = callbacks.find(id);
+    if (it == callbacks.end()) return false;
+    removed = std::move(it->second);
+    callbacks.erase(it);
+  }
+  return true;
 }
 
 struct Entry {

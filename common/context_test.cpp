@@ -159,6 +159,18 @@ TEST(ContextCancelTest, OnDoneRunsOnceAndStopPreventsIt) {
   EXPECT_FALSE(handle.Stop());
 }
 
+TEST(ContextCancelTest, StoppingACallbackThatHoldsTheLastChildDoesNotDeadlock) {
+  auto [parent, cancel] = Context().WithCancel();
+  DoneCallback handle;
+  {
+    auto [child, unused_cancel] = parent.WithCancel();
+    handle = parent.OnDone([child = child] { (void)child.Done(); });
+  }
+  // Dropping the callback drops the child, which unregisters from `parent`.
+  EXPECT_TRUE(handle.Stop());
+  cancel();
+}
+
 TEST(ContextDeadlineTest, DeadlineEndsWithDeadlineExceeded) {
   auto [ctx, cancel] = Context().WithTimeout(20ms);
   ASSERT_TRUE(ctx.Deadline().has_value());

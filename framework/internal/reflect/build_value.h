@@ -4,7 +4,8 @@
 //
 // Rules, first match wins:
 //   1. std::nullptr_t, the kind of no target: "invalid target".
-//   2. a framework value class: NewAttributeValue.
+//   2. a framework value class: NewAttributeValue; attr::AnyValue, the holder
+//      of a framework value of any class, takes whatever class is built.
 //   3. an ovtypes::ValueConverter: NewValueConverter.
 //   4. an Unknownable: NewUnknownable; done when the value is unknown.
 //   5. a Nullable: NewNullable (on the Unknownable result for a type that is
@@ -86,6 +87,11 @@ Converted<T> NewAttributeValue(const zestor::Context& ctx, const attr::AnyType& 
   }
   out.diagnostics.Append(ValidateBuiltValue(ctx, typ, *produced, val, path));
   if (out.diagnostics.HasError()) return out;
+  if constexpr (kIsGenericAttrValueHolder<T>) {
+    // The holder of any class takes whatever the framework type built.
+    out.value = std::move(*produced);
+    return out;
+  }
   const attr::Value& built = **produced;
   if (typeid(built) != typeid(T)) {
     out.diagnostics.Append(
@@ -94,7 +100,7 @@ Converted<T> NewAttributeValue(const zestor::Context& ctx, const attr::AnyType& 
                                  NativeType::Of<T>(), typ)));
     return out;
   }
-  out.value = static_cast<const T&>(built);
+  if constexpr (!kIsGenericAttrValueHolder<T>) out.value = static_cast<const T&>(built);
   return out;
 }
 
@@ -362,7 +368,7 @@ Converted<T> BuildValue(const zestor::Context& ctx, const attr::AnyType& typ,
                          "no framework type describes the value");
       return out;
     }
-    if constexpr (kIsFrameworkValueClass<T>) {
+    if constexpr (kIsFrameworkValueClass<T> || kIsGenericAttrValueHolder<T>) {
       return NewAttributeValue<T>(ctx, typ, val, path);
     } else if constexpr (kIsValueConverter<T>) {
       return NewValueConverter<T>(val, path);

@@ -688,6 +688,24 @@ TEST(IntoTest, ValidationHooksOfFrameworkClassTargets) {
   EXPECT_EQ(worse[0]->Summary(), "Self Rejected");
 }
 
+TEST(IntoTest, FrameworkValueClassesInsideCollections) {
+  std::vector<basetypes::StringValue> values;
+  EXPECT_TRUE(
+      Into(kCtx, kStringList, StrList({Str("a"), Null(ovtypes::StringType())}), &values, {}, {})
+          .empty());
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_TRUE(values[0].Equal(basetypes::NewStringValue("a")));
+  EXPECT_TRUE(values[1].IsNull());
+
+  // The holder of any class takes the built value whatever its class.
+  attr::AnyValue any;
+  EXPECT_TRUE(Into(kCtx, kInt64, Num("3"), &any, {}, {}).empty());
+  ASSERT_TRUE(any.has_value());
+  EXPECT_TRUE(any->Equal(basetypes::NewInt64Value(3)));
+  EXPECT_TRUE(Into(kCtx, kString, Unknown(ovtypes::StringType()), &any, {}, {}).empty());
+  EXPECT_TRUE(any->IsUnknown());
+}
+
 TEST(IsGenericAttrValueTest, OnlyTheHolderOfAnyValue) {
   attr::AnyValue any;
   basetypes::StringValue string_value;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "protocol/ovtypes/payload.h"
 #include "protocol/ovtypes/value.h"
 #include "protocol/ovtypes/value_diff.h"
@@ -232,6 +235,50 @@ TEST(ValueEqualTest, DeeplyNestedSets) {
   // The outermost element missing on either side, then each of the first
   // side's 200 spots below it.
   EXPECT_EQ(diffs->size(), 201u);
+}
+
+}  // namespace
+}  // namespace ovtypes
+
+namespace ovtypes {
+namespace {
+
+// Big sets of primitives are matched through a sorted index; the answers must
+// be those of the element-by-element rule: equal counts and every element of
+// each set equal to some element of the other.
+TEST(ValueEqualTest, IndexedSetsAgreeWithTheElementRule) {
+  std::mt19937 random(20261220);
+  const auto element = [&]() {
+    switch (random() % 6) {
+      case 0:
+        return NewValue(NumberType(), nullptr);
+      case 1:
+        return NewValue(NumberType(), UnknownValue);
+      case 2:  // the same small integers at another precision
+        return NewValue(NumberType(), *Number::Parse(std::to_string(random() % 4) + ".0"));
+      default:
+        return Num(static_cast<int64_t>(random() % 4));
+    }
+  };
+  const auto contains = [](const std::vector<Value>& set, const Value& wanted) {
+    return std::any_of(set.begin(), set.end(), [&](const Value& v) { return v.Equal(wanted); });
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Value> a(8 + random() % 4);
+    std::vector<Value> b(8 + random() % 4);
+    for (Value& v : a) v = element();
+    for (Value& v : b) v = element();
+    bool want = a.size() == b.size();
+    for (const Value& v : a) want = want && contains(b, v);
+    for (const Value& v : b) want = want && contains(a, v);
+    const Value set_a = NewValue(Set(NumberType()), a);
+    const Value set_b = NewValue(Set(NumberType()), b);
+    SCOPED_TRACE(set_a.String() + " vs " + set_b.String());
+    EXPECT_EQ(set_a.Equal(set_b), want);
+    const zestor::Result<std::vector<ValueDiff>> diffs = set_a.Diff(set_b);
+    ASSERT_TRUE(diffs.ok());
+    EXPECT_EQ(diffs->empty(), want);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ class ListType final : public attr::Type,
  public:
   // No element type.
   ListType() = default;
+  // Note: ListType(ListType(x)) is a copy of ListType(x); a list of lists wraps the
+  // inner type first: ListType(attr::AnyType(ListType(StringType()))).
   explicit ListType(attr::AnyType elem_type) : elem_type_(std::move(elem_type)) {}
 
   // Accepts ElementKeyInt steps only and returns the element type.

@@ -21,6 +21,8 @@ class MapType final : public attr::Type,
  public:
   // No element type.
   MapType() = default;
+  // Note: MapType(MapType(x)) is a copy of MapType(x); a map of maps wraps the
+  // inner type first: MapType(attr::AnyType(MapType(StringType()))).
   explicit MapType(attr::AnyType elem_type) : elem_type_(std::move(elem_type)) {}
 
   // Accepts ElementKeyString steps only and returns the element type.

@@ -41,5 +41,9 @@ class missingValue final : public attr::Value {
 
 // `type` when present, else missingType.
 attr::AnyType TypeOrMissing(const attr::AnyType& type);
+// The type of `value` when present, else missingType.
+attr::AnyType TypeOfOrMissing(const zestor::Context& ctx, const attr::AnyValue& value);
+// Both present and `want` Equal to `got`.
+bool TypesEqual(const attr::AnyType& want, const attr::AnyType& got);
 
 }  // namespace basetypes

@@ -21,6 +21,8 @@ class SetType final : public attr::Type,
  public:
   // No element type.
   SetType() = default;
+  // Note: SetType(SetType(x)) is a copy of SetType(x); a set of sets wraps the
+  // inner type first: SetType(attr::AnyType(SetType(StringType()))).
   explicit SetType(attr::AnyType elem_type) : elem_type_(std::move(elem_type)) {}
 
   // Accepts ElementKeyValue steps only and returns the element type.

@@ -1,0 +1,140 @@
+// DynamicType's mapping of wire types and DynamicValue's states.
+#include <gtest/gtest.h>
+
+#include "framework/types/basetypes/dynamic_type.h"
+#include "framework/types/basetypes/list_value.h"
+#include "framework/types/basetypes/number_value.h"
+#include "framework/types/basetypes/object_value.h"
+#include "framework/types/basetypes/string_type.h"
+#include "framework/types/basetypes/string_value.h"
+#include "framework/types/basetypes/test_values.h"
+#include "framework/types/basetypes/tuple_value.h"
+
+namespace basetypes {
+namespace {
+
+using testing::WireList;
+using testing::WireNull;
+using testing::WireNumber;
+using testing::WireString;
+using testing::WireUnknown;
+
+const zestor::Context kCtx;
+
+DynamicValue FromWire(const ovtypes::Value& wire) {
+  zestor::Result<attr::AnyValue> got = DynamicType().ValueFromOrvane(kCtx, wire);
+  if (!got.ok()) ADD_FAILURE() << got.error().Message();
+  if (!got.ok()) return DynamicValue();
+  return *got->As<DynamicValue>();
+}
+
+TEST(DynamicTest, States) {
+  DynamicValue null_string = FromWire(WireNull(ovtypes::StringType()));
+  EXPECT_FALSE(null_string.IsNull());
+  EXPECT_FALSE(null_string.IsUnknown());
+  EXPECT_TRUE(null_string.IsUnderlyingValueNull());
+  EXPECT_FALSE(null_string.IsUnderlyingValueUnknown());
+  ASSERT_NE(null_string.UnderlyingValue().As<StringValue>(), nullptr);
+  EXPECT_EQ(null_string.String(), "<null>");
+
+  DynamicValue unknown_number = FromWire(WireUnknown(ovtypes::NumberType()));
+  EXPECT_FALSE(unknown_number.IsUnknown());
+  EXPECT_TRUE(unknown_number.IsUnderlyingValueUnknown());
+
+  DynamicValue null_dynamic = FromWire(WireNull(ovtypes::DynamicPseudoType()));
+  EXPECT_TRUE(null_dynamic.IsNull());
+  EXPECT_FALSE(null_dynamic.IsUnderlyingValueNull());
+
+  DynamicValue unknown_dynamic = FromWire(WireUnknown(ovtypes::DynamicPseudoType()));
+  EXPECT_TRUE(unknown_dynamic.IsUnknown());
+  EXPECT_EQ(unknown_dynamic.String(), "<unknown>");
+
+  DynamicValue no_type = FromWire(ovtypes::Value());
+  EXPECT_TRUE(no_type.IsNull());
+}
+
+TEST(DynamicTest, MapsWireTypes) {
+  struct Case {
+    ovtypes::Value wire;
+    const char* underlying_type;
+    const char* text;
+  };
+  const Case cases[] = {
+      {WireString("x"), "basetypes.StringType", "\"x\""},
+      {WireNumber("5"), "basetypes.NumberType", "5"},
+      {ovtypes::NewValue(ovtypes::BoolType(), true), "basetypes.BoolType", "true"},
+      {WireList(ovtypes::NumberType(), {WireNumber("1"), WireNumber("2")}),
+       "types.ListType[basetypes.NumberType]", "[1,2]"},
+      {ovtypes::NewValue(ovtypes::Map(ovtypes::List(ovtypes::StringType())),
+                         std::map<std::string, ovtypes::Value>{}),
+       "types.MapType[types.ListType[basetypes.StringType]]", "{}"},
+      {ovtypes::NewValue(ovtypes::Set(ovtypes::BoolType()), std::vector<ovtypes::Value>{}),
+       "types.SetType[basetypes.BoolType]", "[]"},
+      {ovtypes::NewValue(
+           ovtypes::Object({{"b", ovtypes::NumberType()}, {"a", ovtypes::StringType()}}),
+           std::map<std::string, ovtypes::Value>{{"a", WireString("s")}, {"b", WireNumber("1")}}),
+       "types.ObjectType[\"a\":basetypes.StringType, \"b\":basetypes.NumberType]",
+       "{\"a\":\"s\",\"b\":1}"},
+      {ovtypes::NewValue(ovtypes::Tuple({ovtypes::StringType(), ovtypes::NumberType()}),
+                         std::vector<ovtypes::Value>{WireString("s"), WireNumber("1")}),
+       "types.TupleType[basetypes.StringType, basetypes.NumberType]", "[\"s\",1]"},
+      {WireList(ovtypes::DynamicPseudoType(), {WireString("s")}),
+       "types.ListType[basetypes.DynamicType]", "[\"s\"]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.underlying_type);
+    DynamicValue value = FromWire(c.wire);
+    ASSERT_TRUE(value.UnderlyingValue());
+    EXPECT_EQ(value.UnderlyingValue()->Type(kCtx)->String(), c.underlying_type);
+    EXPECT_EQ(value.String(), c.text);
+    EXPECT_TRUE(value.Type(kCtx)->Equal(DynamicType()));
+    zestor::Result<ovtypes::Value> back = value.ToOrvaneValue(kCtx);
+    ASSERT_TRUE(back.ok()) << back.error().Message();
+    EXPECT_TRUE(back->Equal(c.wire)) << back->String();
+  }
+}
+
+TEST(DynamicTest, Errors) {
+  // A known value whose type is only DynamicPseudoType says nothing about
+  // what it is.
+  zestor::Result<attr::AnyValue> ambiguous =
+      DynamicType().ValueFromOrvane(kCtx, ovtypes::NewValue(ovtypes::DynamicPseudoType(), "x"));
+  ASSERT_FALSE(ambiguous.ok());
+  EXPECT_EQ(ambiguous.error().Message(),
+            "ambiguous known value for `ovtypes.DynamicPseudoType` detected");
+
+  // An element of a dynamic list whose own type is the pseudo-type.
+  ovtypes::Value nested = WireList(ovtypes::DynamicPseudoType(),
+                                   {ovtypes::NewValue(ovtypes::DynamicPseudoType(), "x")});
+  EXPECT_FALSE(DynamicType().ValueFromOrvane(kCtx, nested).ok());
+
+  zestor::Result<ovtypes::Value> unset = NewDynamicValue(attr::AnyValue()).ToOrvaneValue(kCtx);
+  ASSERT_TRUE(unset.ok());  // no value: the null Dynamic value
+  EXPECT_TRUE(unset->IsNull());
+}
+
+TEST(DynamicTest, ToOrvaneValueOfStates) {
+  zestor::Result<ovtypes::Value> null = NewDynamicNull().ToOrvaneValue(kCtx);
+  ASSERT_TRUE(null.ok());
+  EXPECT_TRUE(null->IsNull());
+  EXPECT_TRUE(null->Type().Equal(ovtypes::DynamicPseudoType()));
+  zestor::Result<ovtypes::Value> unknown = NewDynamicUnknown().ToOrvaneValue(kCtx);
+  ASSERT_TRUE(unknown.ok());
+  EXPECT_FALSE(unknown->IsKnown());
+  EXPECT_TRUE(unknown->Type().Equal(ovtypes::DynamicPseudoType()));
+  zestor::Result<ovtypes::Value> inner = NewDynamicValue(NewStringNull()).ToOrvaneValue(kCtx);
+  ASSERT_TRUE(inner.ok());
+  EXPECT_TRUE(inner->Equal(WireNull(ovtypes::StringType())));
+}
+
+TEST(DynamicTest, Equal) {
+  EXPECT_TRUE(NewDynamicValue(NewStringValue("a")).Equal(NewDynamicValue(NewStringValue("a"))));
+  EXPECT_FALSE(NewDynamicValue(NewStringValue("a")).Equal(NewDynamicValue(NewStringValue("b"))));
+  EXPECT_FALSE(NewDynamicValue(NewStringValue("a")).Equal(NewStringValue("a")));
+  EXPECT_TRUE(NewDynamicNull().Equal(DynamicValue()));
+  EXPECT_FALSE(NewDynamicNull().Equal(NewDynamicValue(NewStringNull())));
+  EXPECT_TRUE(NewDynamicUnknown().Equal(NewDynamicUnknown()));
+}
+
+}  // namespace
+}  // namespace basetypes

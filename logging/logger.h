@@ -97,10 +97,16 @@ class Logger {
   virtual std::vector<Value> ImpliedArgs() const = 0;
   virtual const std::string& Name() const = 0;
 
-  // A sub-logger that adds `args` (key/value pairs) to every record.
+  // Sub-loggers share this logger's lock and output, and its level unless
+  // IndependentLevels (own copy) or SyncParentLevel (follows ancestors); each
+  // passes through the SubloggerHook.
+  //
+  // A sub-logger that adds `args` (key/value pairs, copied) to every record:
+  // keys kept once (the newest value wins) and sorted, an odd last value
+  // kept under "EXTRA_VALUE_AT_END".
   virtual std::shared_ptr<Logger> With(std::span<const Arg> args) const = 0;
   std::shared_ptr<Logger> With(Args args) const { return With(Span(args)); }
-  // A sub-logger named "<name>.<name>" (or `name` when this one has none).
+  // A sub-logger named "<this name>.<name>", or `name` when this one has none.
   virtual std::shared_ptr<Logger> Named(std::string_view name) const = 0;
   // A sub-logger named `name`.
   virtual std::shared_ptr<Logger> ResetNamed(std::string_view name) const = 0;
@@ -130,7 +136,9 @@ class OutputResettable {
                                              Flushable* flushable) = 0;
 };
 
-// Makes a logger from `options`.
+// Makes a logger from `options`. Records are written under the logger's lock
+// and handed to the output in one Write; a sink must not log through the
+// logger that writes to it.
 std::shared_ptr<Logger> NewLogger(const LoggerOptions& options = {});
 
 // The standard adapter: each written chunk becomes one record (trailing

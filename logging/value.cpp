@@ -6,6 +6,9 @@
 
 namespace logging {
 
+static_assert(sizeof(Arg) == 24, "an Arg is meant to stay three words");
+static_assert(std::is_trivially_copyable_v<Arg>);
+
 Time Arg::time() const {
   if (utc_time_) {
     return Time::Utc(std::chrono::system_clock::time_point(

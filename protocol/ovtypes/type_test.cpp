@@ -26,6 +26,9 @@ TEST(TypeTest, StringRenderings) {
       {Object({{"b", NumberType()}, {"a", StringType()}}, {"b"}),
        "ovtypes.Object[\"a\":ovtypes.String, \"b\":ovtypes.Number?]"},
       {Object({}), "ovtypes.Object[]"},
+      // Ascending byte order: bytes above 0x7f sort last.
+      {Object({{"\xc3\xa9", BoolType()}, {"z", BoolType()}}),
+       "ovtypes.Object[\"z\":ovtypes.Bool, \"\xc3\xa9\":ovtypes.Bool]"},
       {ListKind(), "ovtypes.List"},
   };
   for (const auto& c : cases) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <forward_list>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -121,7 +121,8 @@ void WriteRecord(logging::Logger& logger, const LoggerOpts* opts, logging::Level
   }
 
   // Masking.
-  std::deque<std::string> masked_values;  // stable storage the Args point into
+  // Stable storage the Args point into; allocates nothing while unused.
+  std::forward_list<std::string> masked_values;
   if (!o.MaskFieldValuesWithFieldKeys.empty()) {
     for (size_t k = 0; k < args.size(); k += 2) {
       if (Contains(o.MaskFieldValuesWithFieldKeys, args[k].text())) {
@@ -134,8 +135,8 @@ void WriteRecord(logging::Logger& logger, const LoggerOpts* opts, logging::Level
       if (!args[k].IsText()) continue;
       std::string text(args[k].AsText());
       if (MaskText(text, o.MaskAllFieldValuesRegexes, o.MaskAllFieldValuesStrings)) {
-        masked_values.push_back(std::move(text));
-        args[k] = logging::Arg(std::string_view(masked_values.back()));
+        masked_values.push_front(std::move(text));
+        args[k] = logging::Arg(std::string_view(masked_values.front()));
       }
     }
   }

@@ -321,6 +321,8 @@ TEST(MsgPackValueReaderTest, RoundTrips) {
       NewValue(NumberType(), Parsed("0.1")),
       NewValue(NumberType(), Parsed("-1e-400")),
       NewValue(NumberType(), Number::Infinity(false)),
+      NewValue(NumberType(), 1e300),  // an integer beyond int64, from a double
+      NewValue(NumberType(), -0x1.fffffffffffffp1023),
       NewValue(BoolType(), false),
       NewValue(BoolType(), nullptr),
       NewValue(List(NumberType()), std::vector<Value>(20, NewValue(NumberType(), 7))),

@@ -135,7 +135,13 @@ class Encoder {
       writer_.WriteFloat64(d.value);
       return {};
     }
-    if (zestor::Error err = writer_.WriteString(number.ShortestDecimal())) {
+    // The reader parses number texts at 512 bits, so the digits must identify
+    // the number at that precision at least: the shortest digits at a lower
+    // precision (a double beyond int64, say) would read back as another number.
+    const Number wide = number.Precision() < Number::kParsePrecision
+                            ? number.WithPrecision(Number::kParsePrecision)
+                            : number;
+    if (zestor::Error err = writer_.WriteString(wide.ShortestDecimal())) {
       return WrapAt(path, "error encoding number string value", err);
     }
     return {};

@@ -70,6 +70,10 @@ TEST(MsgPackValueWriterTest, Primitives) {
        "b3 " + HexOfText("9223372036854775808")},
       {NewValue(NumberType(), Parsed("-9223372036854775809")),
        "b4 " + HexOfText("-9223372036854775809")},
+      // The same from a double: still its exact twenty digits, which read back
+      // as the same number at 512 bits (a double's shortest digits would not).
+      {NewValue(NumberType(), 18446744073709551616.0), "b4 " + HexOfText("18446744073709551616")},
+      {NewValue(NumberType(), 0x1p70), "b6 " + HexOfText("1180591620717411303424")},
       // A fraction that a double cannot hold exactly.
       {NewValue(NumberType(), Parsed("0.1")), "a3 " + HexOfText("0.1")},
       // A fraction that a double holds exactly, even at 512 bits.

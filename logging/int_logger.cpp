@@ -20,9 +20,9 @@ bool ColorEnabled(ColorOption option, const Output& output) {
     case ColorOption::ForceColor:
       return true;
     case ColorOption::AutoColor: {
-      if (const std::optional<bool> supports = output.SupportsColor(); supports.has_value()) {
-        return *supports;
-      }
+      // Off when the output says it cannot show colour, or when it has a
+      // descriptor that is not a terminal; an output that says neither keeps it.
+      if (output.SupportsColor() == std::optional<bool>(false)) return false;
       const int fd = output.FileDescriptor();
       return fd < 0 || ::isatty(fd) == 1;
     }

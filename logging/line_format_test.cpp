@@ -171,3 +171,46 @@ TEST_F(LineFormatTest, AutomaticColourOffForNonTerminal) {
 
 }  // namespace
 }  // namespace logging
+
+namespace logging {
+namespace {
+
+class ColorSink : public MemoryOutput {
+ public:
+  ColorSink(std::optional<bool> supports, int fd) : supports_(supports), fd_(fd) {}
+  std::optional<bool> SupportsColor() const override { return supports_; }
+  int FileDescriptor() const override { return fd_; }
+
+ private:
+  std::optional<bool> supports_;
+  int fd_;
+};
+
+TEST(AutomaticColourTest, OutputSaysNoOrIsNotATerminal) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  struct Case {
+    const char* name;
+    std::optional<bool> supports;
+    int fd;
+    bool coloured;
+  };
+  const Case cases[] = {
+      {"says nothing, no descriptor", std::nullopt, -1, true},
+      {"says no", false, -1, false},
+      {"says yes, no descriptor", true, -1, true},
+      {"says yes but a pipe", true, fds[1], false},
+      {"says nothing, a pipe", std::nullopt, fds[1], false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sink = std::make_shared<ColorSink>(c.supports, c.fd);
+    NewLogger({.Output = sink, .DisableTime = true, .Color = ColorOption::AutoColor})->Info("m");
+    EXPECT_EQ(sink->Contents(), c.coloured ? "\x1b[94m[INFO]  m\n\x1b[0m" : "[INFO]  m\n");
+  }
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+}  // namespace
+}  // namespace logging

@@ -582,6 +582,31 @@ TEST(IntoTest, RecordRefusals) {
                 "BadTable: invalid attribute name \"A\""));
 }
 
+TEST(IntoTest, ListOfRecords) {
+  const attr::AnyType labels_type =
+      basetypes::ObjectType(std::map<std::string, attr::AnyType>{{"team", kString}});
+  const ovtypes::Type wire_type = ovtypes::Object({{"team", ovtypes::StringType()}});
+  const auto labels = [&](const char* team) {
+    return ovtypes::NewValue(wire_type, std::map<std::string, ovtypes::Value>{{"team", Str(team)}});
+  };
+  const ovtypes::Value list = ovtypes::NewValue(
+      ovtypes::List(wire_type), std::vector<ovtypes::Value>{labels("a"), labels("b")});
+  std::vector<Labels> records;
+  EXPECT_TRUE(Into(kCtx, basetypes::ListType(labels_type), list, &records, {}, {}).empty());
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].team, "b");
+
+  const ovtypes::Value with_null = ovtypes::NewValue(
+      ovtypes::List(wire_type),
+      std::vector<ovtypes::Value>{
+          labels("a"), ovtypes::NewValue(wire_type, std::map<std::string, ovtypes::Value>{
+                                                        {"team", Null(ovtypes::StringType())}})});
+  EXPECT_EQ(OnlyPath(Into(kCtx, basetypes::ListType(labels_type), with_null, &records, {},
+                          path::Path::Root("l"))),
+            "l[1].team");
+  EXPECT_EQ(records[0].team, "a");
+}
+
 // --- Hooks ---------------------------------------------------------------------------------
 
 // Records what it was told.

@@ -370,24 +370,24 @@ void AppendKindName(std::string& out, const Arg& a) {
 // A scalar view of `a` (owning Values unwrapped).
 Arg Scalar(const Arg& a) { return a.kind() == ValueKind::kValue ? ViewOf(a.value()) : a; }
 
-struct Spec {
+struct Directive {
   bool minus = false, plus = false, space = false, zero = false, sharp = false;
   int width = -1;
   int precision = -1;
   char verb = 'v';
 };
 
-void Pad(std::string& out, std::string_view body, const Spec& spec, bool numeric) {
+void Pad(std::string& out, std::string_view body, const Directive& dir, bool numeric) {
   const int len = static_cast<int>(body.size());
-  if (spec.width <= len) {
+  if (dir.width <= len) {
     out += body;
     return;
   }
-  const size_t fill = static_cast<size_t>(spec.width - len);
-  if (spec.minus) {
+  const size_t fill = static_cast<size_t>(dir.width - len);
+  if (dir.minus) {
     out += body;
     out.append(fill, ' ');
-  } else if (spec.zero && numeric) {
+  } else if (dir.zero && numeric) {
     size_t sign = (!body.empty() && (body[0] == '-' || body[0] == '+' || body[0] == ' ')) ? 1 : 0;
     out += body.substr(0, sign);
     out.append(fill, '0');
@@ -409,29 +409,29 @@ void BadVerb(std::string& out, char verb, const Arg& a) {
 }
 
 // Integer digits with sign, base and precision (minimum digit count).
-void FormatInteger(std::string& out, bool negative, uint64_t magnitude, const Spec& spec) {
+void FormatInteger(std::string& out, bool negative, uint64_t magnitude, const Directive& dir) {
   std::string body;
   if (negative) {
     body += '-';
-  } else if (spec.plus) {
+  } else if (dir.plus) {
     body += '+';
-  } else if (spec.space) {
+  } else if (dir.space) {
     body += ' ';
   }
   int base = 10;
   bool upper = false;
-  switch (spec.verb) {
+  switch (dir.verb) {
     case 'x':
       base = 16;
-      if (spec.sharp) body += "0x";
+      if (dir.sharp) body += "0x";
       break;
     case 'X':
       base = 16, upper = true;
-      if (spec.sharp) body += "0X";
+      if (dir.sharp) body += "0X";
       break;
     case 'o':
       base = 8;
-      if (spec.sharp) body += '0';
+      if (dir.sharp) body += '0';
       break;
     case 'b':
       base = 2;
@@ -441,43 +441,43 @@ void FormatInteger(std::string& out, bool negative, uint64_t magnitude, const Sp
   }
   std::string digits;
   AppendUnsigned(digits, magnitude, base, upper);
-  if (spec.precision >= 0 && static_cast<int>(digits.size()) < spec.precision) {
-    body.append(static_cast<size_t>(spec.precision) - digits.size(), '0');
+  if (dir.precision >= 0 && static_cast<int>(digits.size()) < dir.precision) {
+    body.append(static_cast<size_t>(dir.precision) - digits.size(), '0');
   }
-  if (spec.precision == 0 && magnitude == 0) digits.clear();
+  if (dir.precision == 0 && magnitude == 0) digits.clear();
   body += digits;
-  Spec pad = spec;
-  if (spec.precision >= 0) pad.zero = false;
+  Directive pad = dir;
+  if (dir.precision >= 0) pad.zero = false;
   Pad(out, body, pad, true);
 }
 
-void FormatFloat(std::string& out, double v, const Spec& spec) {
+void FormatFloat(std::string& out, double v, const Directive& dir) {
   std::string body;
   if (!std::signbit(v) || std::isnan(v)) {
-    if (spec.plus) {
+    if (dir.plus) {
       body += '+';
-    } else if (spec.space) {
+    } else if (dir.space) {
       body += ' ';
     }
   }
-  const char verb = spec.verb == 'v' ? 'g' : spec.verb;
-  if ((verb == 'g' || verb == 'G') && spec.precision < 0) {
+  const char verb = dir.verb == 'v' ? 'g' : dir.verb;
+  if ((verb == 'g' || verb == 'G') && dir.precision < 0) {
     AppendShortestFloat(body, v);
     if (body.size() > 1 && body[0] == '+' && body[1] == '+') body.erase(0, 1);
   } else if (!std::isfinite(v)) {
     AppendShortestFloat(body, v);
   } else {
     char fmt[16];
-    std::snprintf(fmt, sizeof fmt, "%%%s.%d%c", spec.sharp ? "#" : "",
-                  spec.precision < 0 ? 6 : spec.precision, verb == 'F' ? 'f' : verb);
+    std::snprintf(fmt, sizeof fmt, "%%%s.%d%c", dir.sharp ? "#" : "",
+                  dir.precision < 0 ? 6 : dir.precision, verb == 'F' ? 'f' : verb);
     char buf[512];
     const int n = std::snprintf(buf, sizeof buf, fmt, v);
     if (n > 0) body.append(buf, static_cast<size_t>(std::min(n, static_cast<int>(sizeof buf) - 1)));
   }
-  Pad(out, body, spec, std::isfinite(v));
+  Pad(out, body, dir, std::isfinite(v));
 }
 
-void FormatOne(std::string& out, const Spec& spec, const Arg& raw) {
+void FormatOne(std::string& out, const Directive& dir, const Arg& raw) {
   const Arg a = Scalar(raw);
   const ValueKind k = a.kind();
   const bool is_int = k == ValueKind::kInt || k == ValueKind::kUint || k == ValueKind::kHex ||
@@ -486,29 +486,29 @@ void FormatOne(std::string& out, const Spec& spec, const Arg& raw) {
       (k == ValueKind::kInt && a.int_value() < 0) ||
       ((k == ValueKind::kHex || k == ValueKind::kOctal || k == ValueKind::kBinary) && a.negative());
   const uint64_t magnitude = k == ValueKind::kInt ? Hex(a.int_value()).magnitude : a.uint_value();
-  switch (spec.verb) {
+  switch (dir.verb) {
     case 'v':
     case 's': {
-      if (k == ValueKind::kFloat && spec.verb == 'v') {
-        FormatFloat(out, a.float_value(), spec);
+      if (k == ValueKind::kFloat && dir.verb == 'v') {
+        FormatFloat(out, a.float_value(), dir);
         return;
       }
-      if (spec.verb == 's' && (is_int || k == ValueKind::kFloat || k == ValueKind::kBool)) {
-        BadVerb(out, spec.verb, a);
+      if (dir.verb == 's' && (is_int || k == ValueKind::kFloat || k == ValueKind::kBool)) {
+        BadVerb(out, dir.verb, a);
         return;
       }
       std::string body;
       AppendText(body, raw);
-      if (spec.precision >= 0) {
+      if (dir.precision >= 0) {
         size_t pos = 0;
-        for (int n = 0; n < spec.precision && pos < body.size(); ++n) {
+        for (int n = 0; n < dir.precision && pos < body.size(); ++n) {
           size_t size = 1;
           zestor::DecodeUtf8(body, pos, size);
           pos += size;
         }
         body.resize(pos);
       }
-      Pad(out, body, spec, false);
+      Pad(out, body, dir, false);
       return;
     }
     case 'd':
@@ -517,55 +517,55 @@ void FormatOne(std::string& out, const Spec& spec, const Arg& raw) {
     case 'o':
     case 'b':
       if (is_int) {
-        FormatInteger(out, negative, magnitude, spec);
+        FormatInteger(out, negative, magnitude, dir);
         return;
       }
-      if ((spec.verb == 'x' || spec.verb == 'X') &&
+      if ((dir.verb == 'x' || dir.verb == 'X') &&
           (k == ValueKind::kText || k == ValueKind::kQuote)) {
         std::string body;
         for (unsigned char c : a.text()) {
-          AppendUnsigned(body, c >> 4, 16, spec.verb == 'X');
-          AppendUnsigned(body, c & 0xF, 16, spec.verb == 'X');
+          AppendUnsigned(body, c >> 4, 16, dir.verb == 'X');
+          AppendUnsigned(body, c & 0xF, 16, dir.verb == 'X');
         }
-        Pad(out, body, spec, false);
+        Pad(out, body, dir, false);
         return;
       }
-      if (spec.verb != 'd' && k == ValueKind::kFloat) {
-        BadVerb(out, spec.verb, a);
+      if (dir.verb != 'd' && k == ValueKind::kFloat) {
+        BadVerb(out, dir.verb, a);
         return;
       }
-      BadVerb(out, spec.verb, a);
+      BadVerb(out, dir.verb, a);
       return;
     case 'q':
       if (k == ValueKind::kText || k == ValueKind::kQuote || k == ValueKind::kStacktrace) {
-        Pad(out, zestor::Quote(a.text()), spec, false);
+        Pad(out, zestor::Quote(a.text()), dir, false);
       } else if (is_int && !negative && magnitude <= 0x10FFFF) {
         std::string ch;
         zestor::AppendUtf8(ch, static_cast<char32_t>(magnitude));
         std::string quoted = zestor::Quote(ch);
         quoted.front() = '\'';
         quoted.back() = '\'';
-        Pad(out, quoted, spec, false);
+        Pad(out, quoted, dir, false);
       } else if (k == ValueKind::kError || k == ValueKind::kTime || k == ValueKind::kFormat) {
-        Pad(out, zestor::Quote(ToText(a)), spec, false);
+        Pad(out, zestor::Quote(ToText(a)), dir, false);
       } else {
-        BadVerb(out, spec.verb, a);
+        BadVerb(out, dir.verb, a);
       }
       return;
     case 't':
       if (k == ValueKind::kBool) {
-        Pad(out, a.bool_value() ? "true" : "false", spec, false);
+        Pad(out, a.bool_value() ? "true" : "false", dir, false);
       } else {
-        BadVerb(out, spec.verb, a);
+        BadVerb(out, dir.verb, a);
       }
       return;
     case 'c':
       if (is_int && !negative && magnitude <= 0x10FFFF) {
         std::string ch;
         zestor::AppendUtf8(ch, static_cast<char32_t>(magnitude));
-        Pad(out, ch, spec, false);
+        Pad(out, ch, dir, false);
       } else {
-        BadVerb(out, spec.verb, a);
+        BadVerb(out, dir.verb, a);
       }
       return;
     case 'e':
@@ -575,13 +575,13 @@ void FormatOne(std::string& out, const Spec& spec, const Arg& raw) {
     case 'g':
     case 'G':
       if (k == ValueKind::kFloat) {
-        FormatFloat(out, a.float_value(), spec);
+        FormatFloat(out, a.float_value(), dir);
       } else {
-        BadVerb(out, spec.verb, a);
+        BadVerb(out, dir.verb, a);
       }
       return;
     default:
-      BadVerb(out, spec.verb, a);
+      BadVerb(out, dir.verb, a);
       return;
   }
 }
@@ -603,19 +603,19 @@ void AppendFormatted(std::string& out, std::string_view f, std::span<const Arg> 
       out += "%!(NOVERB)";
       break;
     }
-    Spec spec;
+    Directive dir;
     for (; i < f.size(); ++i) {
       const char c = f[i];
       if (c == '-') {
-        spec.minus = true;
+        dir.minus = true;
       } else if (c == '+') {
-        spec.plus = true;
+        dir.plus = true;
       } else if (c == ' ') {
-        spec.space = true;
+        dir.space = true;
       } else if (c == '0') {
-        spec.zero = true;
+        dir.zero = true;
       } else if (c == '#') {
-        spec.sharp = true;
+        dir.sharp = true;
       } else {
         break;
       }
@@ -630,11 +630,11 @@ void AppendFormatted(std::string& out, std::string_view f, std::span<const Arg> 
       }
       return any ? n : -1;
     };
-    spec.width = read_number();
+    dir.width = read_number();
     if (i < f.size() && f[i] == '.') {
       ++i;
-      spec.precision = read_number();
-      if (spec.precision < 0) spec.precision = 0;
+      dir.precision = read_number();
+      if (dir.precision < 0) dir.precision = 0;
     }
     if (i >= f.size()) {
       out += "%!(NOVERB)";
@@ -653,14 +653,14 @@ void AppendFormatted(std::string& out, std::string_view f, std::span<const Arg> 
       out += "(BADVERB)";
       continue;
     }
-    spec.verb = static_cast<char>(verb);
+    dir.verb = static_cast<char>(verb);
     if (next >= args.size()) {
       out += "%!";
-      out += spec.verb;
+      out += dir.verb;
       out += "(MISSING)";
       continue;
     }
-    FormatOne(out, spec, args[next++]);
+    FormatOne(out, dir, args[next++]);
   }
   if (next < args.size()) {
     out += "%!(EXTRA ";

@@ -75,3 +75,57 @@ TEST(JsonWriterTest, Numbers) {
 
 }  // namespace
 }  // namespace logging
+
+#include <random>
+
+#include "common/text.h"
+#include "logging/test_json.h"
+
+namespace logging {
+namespace {
+
+// Any bytes at all come out as a JSON string that reads back as the same
+// text, with each byte that is not part of valid UTF-8 replaced by U+FFFD.
+TEST(JsonWriterTest, RandomBytesRoundTrip) {
+  std::mt19937 rng(12345);
+  const std::string pieces[] = {"a",
+                                "<",
+                                "&",
+                                "\"",
+                                "\\",
+                                "\n",
+                                std::string(1, '\0'),
+                                "\x1f",
+                                "\xc3\xa9",
+                                "\xe2\x82\xac",
+                                "\xf0\x9f\x98\x80",
+                                "\xe2\x80\xa8",
+                                "\xff",
+                                "\xc3",
+                                "\xed\xa0\x80",
+                                "0123456789"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string in;
+    const int n = static_cast<int>(rng() % 24);
+    for (int i = 0; i < n; ++i) in += pieces[rng() % std::size(pieces)];
+    std::string want;
+    for (size_t i = 0; i < in.size();) {
+      size_t size = 1;
+      zestor::AppendUtf8(want, zestor::DecodeUtf8(in, i, size));
+      i += size;
+    }
+    for (bool html : {true, false}) {
+      std::string out;
+      AppendJSONString(out, in, html);
+      const auto parsed = testing::JsonReader::Parse(out);
+      ASSERT_TRUE(parsed.has_value()) << out;
+      EXPECT_EQ(parsed->text, want) << out;
+      if (html) {
+        EXPECT_EQ(out.find_first_of("<>&"), std::string::npos) << out;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace logging

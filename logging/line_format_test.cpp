@@ -214,3 +214,40 @@ TEST(AutomaticColourTest, OutputSaysNoOrIsNotATerminal) {
 
 }  // namespace
 }  // namespace logging
+
+#include <random>
+
+#include "common/text.h"
+
+namespace logging {
+namespace {
+
+// Whatever bytes a value holds, a line record stays one line of valid UTF-8
+// without control characters.
+TEST(LineEscapingTest, RandomBytesStayOnePrintableLine) {
+  std::mt19937 rng(777);
+  const std::string pieces[] = {
+      "a",    " ",    "\"",       "\\",           "\t",   "\r",   std::string(1, '\0'),
+      "\x1b", "\x7f", "\xc2\x85", "\xe2\x80\xa8", "\xff", "\xc3", "=",
+      "-"};
+  auto out = std::make_shared<MemoryOutput>();
+  auto log = NewLogger({.Output = out, .DisableTime = true});
+  for (int round = 0; round < 2000; ++round) {
+    std::string value;
+    const int n = static_cast<int>(rng() % 16);
+    for (int i = 0; i < n; ++i) value += pieces[rng() % std::size(pieces)];
+    out->Clear();
+    log->Info("m", {"k", value});
+    const std::string line = out->Contents();
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    EXPECT_TRUE(zestor::IsValidUtf8(line)) << line;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(line[i]);
+      EXPECT_TRUE(c >= 0x20 && c != 0x7f) << line;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace logging

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "common/error.h"
 #include "protocol/ovtypes/type.h"
 
 namespace zestor_fuzz {
@@ -34,6 +36,12 @@ inline const std::vector<ovtypes::Type>& FuzzTypes() {
 inline const ovtypes::Type& PickType(const uint8_t* data, size_t size) {
   const auto& types = FuzzTypes();
   return types[size == 0 ? 0 : data[0] % types.size()];
+}
+
+// The one encoding failure a decoded value may meet: a number so large or so
+// small that its plain decimal text would not fit in any message.
+inline bool IsNumberTooLongForText(const zestor::Error& error) {
+  return error.Message().find("characters in plain decimal notation") != std::string::npos;
 }
 
 }  // namespace zestor_fuzz

@@ -27,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // first reading may settle a set's element type that the JSON reader
     // leaves open, so the first value is not compared.)
     const zestor::Result<std::string> bytes = value->MarshalMsgPack(type);
-    if (!bytes.ok()) __builtin_trap();
+    if (!bytes.ok()) {
+      if (!zestor_fuzz::IsNumberTooLongForText(bytes.error())) __builtin_trap();
+      continue;
+    }
     const zestor::Result<ovtypes::Value> again = ovtypes::ValueFromMsgPack(*bytes, type);
     if (!again.ok()) __builtin_trap();
     const zestor::Result<std::string> bytes_again = again->MarshalMsgPack(type);

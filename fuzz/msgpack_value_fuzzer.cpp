@@ -20,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)value->String();
   const zestor::Result<std::string> bytes = value->MarshalMsgPack(type);
-  if (!bytes.ok()) __builtin_trap();
+  if (!bytes.ok()) {
+    if (!zestor_fuzz::IsNumberTooLongForText(bytes.error())) __builtin_trap();
+    return 0;
+  }
   const zestor::Result<ovtypes::Value> again = ovtypes::ValueFromMsgPack(*bytes, type);
   if (!again.ok() || !again->Equal(*value)) __builtin_trap();
   return 0;

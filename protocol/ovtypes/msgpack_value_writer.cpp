@@ -2,6 +2,9 @@
 // type. The expected type decides the form, not the value's own type; only a
 // DynamicPseudoType slot writes the value's own type (as its JSON type form)
 // in front of the value.
+#include <mpfr.h>
+
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <string>
@@ -18,6 +21,21 @@
 
 namespace ovtypes {
 namespace {
+
+// The longest plain decimal text written for a number. The exponent range
+// allows numbers whose plain notation runs to hundreds of millions of digits,
+// more than any message can carry; such numbers fail to encode instead of
+// filling memory.
+constexpr int64_t kMaxNumberTextLength = 1 << 20;
+
+// An upper bound of the characters in the plain decimal text of a finite,
+// non-zero number: the decimal places its binary exponent reaches, plus the
+// significant digits of the parse precision and room for sign and point.
+int64_t PlainDecimalLengthBound(const Number& number) {
+  const int64_t exponent = mpfr_get_exp(static_cast<mpfr_srcptr>(number.raw()));
+  const int64_t places = std::llabs(exponent) * 30103 / 100000 + 1;
+  return places + static_cast<int64_t>(number.Precision()) * 30103 / 100000 + 8;
+}
 
 // "prefix: <cause>" at `path` (or the cause's own path when it has one).
 zestor::Error WrapAt(const AttributePath& path, const char* prefix, zestor::Error cause) {
@@ -134,6 +152,13 @@ class Encoder {
         d.accuracy == Number::Accuracy::kExact && !number.IsInteger()) {
       writer_.WriteFloat64(d.value);
       return {};
+    }
+    if (PlainDecimalLengthBound(number) > kMaxNumberTextLength) {
+      return WrapAt(
+          path, "error encoding number string value",
+          zestor::Error::New(zestor::Format(
+              "%s needs more than %lld characters in plain decimal notation",
+              number.GeneralText().c_str(), static_cast<long long>(kMaxNumberTextLength))));
     }
     // The reader parses number texts at 512 bits, so the digits must identify
     // the number at that precision at least: the shortest digits at a lower

@@ -198,6 +198,15 @@ TEST(MsgPackValueWriterTest, Errors) {
                    Tuple({BoolType(), BoolType()})),
             "error: error encoding tuple: 1 elements, type ovtypes.Tuple[ovtypes.Bool, "
             "ovtypes.Bool] requires 2 elements");
+  // Plain decimal text is bounded: 1e2000000 would need two million digits.
+  EXPECT_EQ(Encode(NewValue(NumberType(), Parsed("-1e2000000")), NumberType()).substr(0, 200),
+            "error: error encoding number string value: -1e+2000000 needs more than 1048576 "
+            "characters in plain decimal notation");
+  EXPECT_EQ(Encode(NewValue(NumberType(), Parsed("1e-2000000")), NumberType()).substr(0, 200),
+            "error: error encoding number string value: 1e-2000000 needs more than 1048576 "
+            "characters in plain decimal notation");
+  EXPECT_EQ(Encode(NewValue(NumberType(), Parsed("1e1000000")), NumberType()).substr(0, 15),
+            "db 00 0f 42 41 ");
   // Errors inside a dynamic slot keep the inner path behind the wrapper text.
   const Type optional_b = Object({{"a", StringType()}, {"b", StringType()}}, {"b"});
   const Value partial =

@@ -4,54 +4,77 @@
 
 namespace ovtypes {
 
-Payload::Payload(std::nullptr_t) : Payload(Category::kNull, "std::nullptr_t", std::monostate{}) {}
+// Each constructor fills the storage in place: moving a whole Storage variant
+// into the member trips a false "may be used uninitialized" in optimised
+// sanitizer builds.
 
-Payload::Payload(UnknownValueMarker)
-    : Payload(Category::kUnknown, "ovtypes.UnknownValueMarker", std::monostate{}) {}
+Payload::Payload(std::nullptr_t) : Payload(Category::kNull, "std::nullptr_t") {}
 
-Payload::Payload(std::string text) : Payload(Category::kString, "std::string", std::move(text)) {}
+Payload::Payload(UnknownValueMarker) : Payload(Category::kUnknown, "ovtypes.UnknownValueMarker") {}
+
+Payload::Payload(std::string text) : Payload(Category::kString, "std::string") {
+  storage_.emplace<std::string>(std::move(text));
+}
 
 // A null pointer is an absent text.
-Payload::Payload(const char* text)
-    : Payload(Category::kString, "std::string", text ? Storage(std::string(text)) : Storage()) {}
+Payload::Payload(const char* text) : Payload(Category::kString, "std::string") {
+  if (text != nullptr) storage_.emplace<std::string>(text);
+}
 
 Payload::Payload(std::optional<std::string> text)
-    : Payload(Category::kString, "std::optional<std::string>",
-              text ? Storage(std::move(*text)) : Storage()) {}
+    : Payload(Category::kString, "std::optional<std::string>") {
+  if (text) storage_.emplace<std::string>(std::move(*text));
+}
 
-Payload::Payload(Number number) : Payload(Category::kNumber, "ovtypes.Number", std::move(number)) {}
+Payload::Payload(Number number) : Payload(Category::kNumber, "ovtypes.Number") {
+  storage_.emplace<Number>(std::move(number));
+}
 
 Payload::Payload(std::optional<Number> number)
-    : Payload(Category::kNumber, "std::optional<ovtypes.Number>",
-              number ? Storage(std::move(*number)) : Storage()) {}
+    : Payload(Category::kNumber, "std::optional<ovtypes.Number>") {
+  if (number) storage_.emplace<Number>(std::move(*number));
+}
 
-Payload::Payload(double number) : Payload(Category::kNumber, "double", number) {}
+Payload::Payload(double number) : Payload(Category::kNumber, "double") {
+  storage_.emplace<double>(number);
+}
 
 Payload::Payload(std::optional<double> number)
-    : Payload(Category::kNumber, "std::optional<double>", number ? Storage(*number) : Storage()) {}
+    : Payload(Category::kNumber, "std::optional<double>") {
+  if (number) storage_.emplace<double>(*number);
+}
 
-Payload::Payload(bool boolean) : Payload(Category::kBool, "bool", boolean) {}
+Payload::Payload(bool boolean) : Payload(Category::kBool, "bool") {
+  storage_.emplace<bool>(boolean);
+}
 
-Payload::Payload(std::optional<bool> boolean)
-    : Payload(Category::kBool, "std::optional<bool>", boolean ? Storage(*boolean) : Storage()) {}
+Payload::Payload(std::optional<bool> boolean) : Payload(Category::kBool, "std::optional<bool>") {
+  if (boolean) storage_.emplace<bool>(*boolean);
+}
 
-Payload::Payload(std::vector<Value> list)
-    : Payload(Category::kList, "std::vector<ovtypes.Value>", std::move(list)) {}
+Payload::Payload(std::vector<Value> list) : Payload(Category::kList, "std::vector<ovtypes.Value>") {
+  storage_.emplace<std::vector<Value>>(std::move(list));
+}
 
 Payload::Payload(std::map<std::string, Value> map)
-    : Payload(Category::kMap, "std::map<std::string, ovtypes.Value>", std::move(map)) {}
+    : Payload(Category::kMap, "std::map<std::string, ovtypes.Value>") {
+  storage_.emplace<std::map<std::string, Value>>(std::move(map));
+}
 
 Payload::Payload(const ValueCreator& creator)
-    : Payload(Category::kCreator, "ovtypes.ValueCreator", &creator) {}
+    : Payload(Category::kCreator, "ovtypes.ValueCreator") {
+  storage_.emplace<const ValueCreator*>(&creator);
+}
 
 Payload Payload::FromInteger(const char* kind_name, bool is_signed, uint64_t bits) {
-  Number number =
-      is_signed ? Number::FromInt64(static_cast<int64_t>(bits)) : Number::FromUint64(bits);
-  return Payload(Category::kNumber, kind_name, std::move(number));
+  Payload payload(Category::kNumber, kind_name);
+  payload.storage_.emplace<Number>(is_signed ? Number::FromInt64(static_cast<int64_t>(bits))
+                                             : Number::FromUint64(bits));
+  return payload;
 }
 
 Payload Payload::AbsentInteger(const char* kind_name) {
-  return Payload(Category::kNumber, kind_name, std::monostate{});
+  return Payload(Category::kNumber, kind_name);
 }
 
 }  // namespace ovtypes

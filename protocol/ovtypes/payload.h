@@ -105,8 +105,8 @@ class Payload {
   Storage& storage() { return storage_; }
 
  private:
-  Payload(Category category, const char* kind_name, Storage storage)
-      : category_(category), kind_name_(kind_name), storage_(std::move(storage)) {}
+  // An absent payload of the category; constructors fill storage_ in place.
+  Payload(Category category, const char* kind_name) : category_(category), kind_name_(kind_name) {}
   static Payload FromInteger(const char* kind_name, bool is_signed, uint64_t bits);
   static Payload AbsentInteger(const char* kind_name);
   // The integer's two's-complement bits (sign-extended for signed kinds).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "common/text.h"
 #include "protocol/ovtypes/payload.h"
 #include "protocol/ovtypes/value.h"
 #include "protocol/ovtypes/value_diff.h"
@@ -202,8 +203,8 @@ TEST(ValueDiffTest, LargeSetMemberMissing) {
   std::vector<Value> a_elements;
   std::vector<Value> b_elements;
   for (int i = 0; i < 10; ++i) {
-    a_elements.push_back(Str("s" + std::to_string(i)));
-    b_elements.push_back(Str("s" + std::to_string(i == 3 ? 99 : i)));
+    a_elements.push_back(Str(zestor::Format("s%d", i)));
+    b_elements.push_back(Str(zestor::Format("s%d", i == 3 ? 99 : i)));
   }
   const Value a = StrSet(a_elements);
   const Value b = StrSet(b_elements);

@@ -136,5 +136,17 @@ TEST(DynamicTest, Equal) {
   EXPECT_TRUE(NewDynamicUnknown().Equal(NewDynamicUnknown()));
 }
 
+TEST(DynamicTest, DeepNestingAtTheDecoderLimit) {
+  // The decoders refuse values nested deeper than 256; such a value converts,
+  // renders and converts back.
+  ovtypes::Value wire = WireString("x");
+  for (int depth = 0; depth < 256; ++depth) wire = WireList(wire.Type(), {wire});
+  DynamicValue value = FromWire(wire);
+  EXPECT_EQ(value.String().size(), 3 + 2 * 256u);
+  zestor::Result<ovtypes::Value> back = value.ToOrvaneValue(kCtx);
+  ASSERT_TRUE(back.ok());
+  EXPECT_TRUE(back->Equal(wire));
+}
+
 }  // namespace
 }  // namespace basetypes

@@ -1,5 +1,7 @@
 #include "framework/types/basetypes/set_type.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "common/text.h"
@@ -8,6 +10,7 @@
 #include "framework/types/basetypes/must.h"
 #include "framework/types/basetypes/step_errors.h"
 #include "framework/types/basetypes/validation_detail.h"
+#include "framework/types/basetypes/value_hash.h"
 
 namespace basetypes {
 
@@ -84,9 +87,17 @@ diag::Diagnostics SetType::Validate(const zestor::Context& ctx, const ovtypes::V
   }
   const attr::AnyType element_type = ElementType();
   const auto* validatable = element_type.As<xattr::TypeWithValidate>();
+
+  // Only fully known elements are validated and checked for duplicates.
+  // Candidates for equality share a hash bucket, kept in element order.
+  std::unordered_map<size_t, std::vector<size_t>> buckets;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i].IsFullyKnown()) buckets[EqualityHash(elements[i])].push_back(i);
+  }
+
   std::vector<diag::DiagnosticPtr> found;
+  size_t duplicates = 0;
   for (size_t outer = 0; outer < elements.size(); ++outer) {
-    // Only fully known elements are validated and checked for duplicates.
     if (!elements[outer].IsFullyKnown()) continue;
     if (validatable != nullptr) {
       zestor::Result<attr::AnyValue> element = element_type->ValueFromOrvane(ctx, elements[outer]);
@@ -103,10 +114,14 @@ diag::Diagnostics SetType::Validate(const zestor::Context& ctx, const ovtypes::V
           validatable->Validate(ctx, elements[outer], path.AtSetValue(*element));
       found.insert(found.end(), element_diags.begin(), element_diags.end());
     }
-    // Every later equal element is one more duplicate: three equal elements
-    // give three findings.
-    for (size_t inner = outer + 1; inner < elements.size(); ++inner) {
+    // Every later equal element is one more finding (three equal elements
+    // give three), up to a bound: k equal elements make k(k-1)/2 pairs.
+    const std::vector<size_t>& candidates = buckets[EqualityHash(elements[outer])];
+    for (auto it = std::upper_bound(candidates.begin(), candidates.end(), outer);
+         it != candidates.end() && duplicates < kMaxDuplicateFindings; ++it) {
+      const size_t inner = *it;
       if (!elements[inner].Equal(elements[outer])) continue;
+      ++duplicates;
       found.push_back(diag::NewAttributeErrorDiagnostic(
           path, "Duplicate Set Element",
           "This attribute contains duplicate values of: " + elements[inner].String()));

@@ -39,8 +39,13 @@ class SetType final : public attr::Type,
   std::string TypeName() const override { return "basetypes.SetType"; }
   std::pair<attr::AnyValue, diag::Diagnostics> ValueFromSet(const zestor::Context& ctx,
                                                             const SetValue& value) const override;
+  // Also reports duplicates: for each fully known element, one "Duplicate
+  // Set Element" error per later equal element, at most
+  // kMaxDuplicateFindings in all (the findings are identical texts).
   diag::Diagnostics Validate(const zestor::Context& ctx, const ovtypes::Value& value,
                              const path::Path& path) const override;
+
+  static constexpr size_t kMaxDuplicateFindings = 1000;
 
   // The element type, or the missing-type placeholder when none was given.
   attr::AnyType ElementType() const override;

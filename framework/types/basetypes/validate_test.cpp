@@ -5,6 +5,7 @@
 #include "framework/types/basetypes/int64_type.h"
 #include "framework/types/basetypes/list_type.h"
 #include "framework/types/basetypes/map_type.h"
+#include "framework/types/basetypes/number_type.h"
 #include "framework/types/basetypes/set_type.h"
 #include "framework/types/basetypes/string_type.h"
 #include "framework/types/basetypes/test_values.h"
@@ -170,6 +171,22 @@ TEST(ValidateTest, SetDuplicates) {
                           kArg)
                 .size(),
             1u);
+}
+
+TEST(ValidateTest, LargeSetsStayBounded) {
+  // Many distinct elements: no finding (and no pairwise comparison of all).
+  std::vector<ovtypes::Value> distinct;
+  for (int i = 0; i < 50000; ++i) distinct.push_back(WireString(std::to_string(i)));
+  EXPECT_TRUE(
+      SetType(StringType()).Validate(kCtx, WireSet(ovtypes::StringType(), distinct), kArg).empty());
+
+  // Many equal elements: the findings stop at the bound.
+  std::vector<ovtypes::Value> equal(3000, WireNumber("7"));
+  diag::Diagnostics diags =
+      SetType(NumberType()).Validate(kCtx, WireSet(ovtypes::NumberType(), equal), kArg);
+  EXPECT_EQ(diags.size(), SetType::kMaxDuplicateFindings);
+  EXPECT_EQ(diags[0]->Detail(),
+            "This attribute contains duplicate values of: ovtypes.Number<\"7\">");
 }
 
 }  // namespace

@@ -1,0 +1,245 @@
+#include "internal/provider/yaml_validity.h"
+
+#include <libfyaml.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "common/text.h"
+
+namespace provider {
+namespace {
+
+// Saturation point of node counts, far above any real document.
+constexpr std::uint64_t kCountCap = std::uint64_t{1} << 62;
+
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+  return std::min(kCountCap, std::min(a, kCountCap) + std::min(b, kCountCap));
+}
+
+// YAML's printable characters: tab, line feed, carriage return, the printable
+// ASCII range, U+0085 and the rest of Unicode except C1 controls, surrogates
+// and U+FFFE/U+FFFF.
+bool IsPrintableUtf8(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    size_t size;
+    const char32_t cp = zestor::DecodeUtf8(text, pos, size);
+    if (cp == 0xFFFD && size == 1) return false;  // invalid UTF-8
+    pos += size;
+    const bool printable = cp == 0x09 || cp == 0x0A || cp == 0x0D || (cp >= 0x20 && cp <= 0x7E) ||
+                           cp == 0x85 || (cp >= 0xA0 && cp <= 0xD7FF) ||
+                           (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+    if (!printable) return false;
+  }
+  return true;
+}
+
+std::string_view TokenText(fy_token* token) {
+  if (token == nullptr) return {};
+  size_t size = 0;
+  const char* text = fy_token_get_text(token, &size);
+  return text == nullptr ? std::string_view() : std::string_view(text, size);
+}
+
+void DiscardDiagnostic(fy_diag*, void*, const char*, size_t) {}
+
+struct DiagDeleter {
+  void operator()(fy_diag* diag) const { fy_diag_destroy(diag); }
+};
+struct ParserDeleter {
+  void operator()(fy_parser* parser) const { fy_parser_destroy(parser); }
+};
+
+// One event, released with the parser that made it.
+class Event {
+ public:
+  Event(fy_parser* parser, fy_event* event) : parser_(parser), event_(event) {}
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+  ~Event() {
+    if (event_ != nullptr) fy_parser_event_free(parser_, event_);
+  }
+  fy_event* get() const { return event_; }
+
+ private:
+  fy_parser* parser_;
+  fy_event* event_;
+};
+
+// A plain scalar that the core schema reads as null.
+bool IsNullScalar(const fy_event_scalar_data& scalar) {
+  if (fy_token_scalar_style(scalar.value) != FYSS_PLAIN) return false;
+  // The tag token's text is the resolved tag: "!!null" reads as below.
+  if (scalar.tag != nullptr && TokenText(scalar.tag) != "tag:yaml.org,2002:null") return false;
+  const std::string_view text = TokenText(scalar.value);
+  return text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL";
+}
+
+// Walks the events of the first document and applies the checks that the
+// parser does not make.
+class DocumentChecker {
+ public:
+  // Takes one event of the document; returns false when the document is
+  // invalid.
+  bool Take(const fy_event& event) {
+    switch (event.type) {
+      case FYET_SCALAR:
+        return TakeScalar(event.scalar);
+      case FYET_ALIAS:
+        return TakeAlias(TokenText(event.alias.anchor));
+      case FYET_MAPPING_START:
+        return TakeCollectionStart(Collection::kMapping, event.mapping_start.anchor);
+      case FYET_SEQUENCE_START:
+        return TakeCollectionStart(Collection::kSequence, event.sequence_start.anchor);
+      case FYET_MAPPING_END:
+      case FYET_SEQUENCE_END:
+        return TakeCollectionEnd();
+      default:
+        return true;
+    }
+  }
+
+  bool ExpansionWithinBudget() const {
+    const std::uint64_t ratio_budget =
+        std::min(kCountCap, written_nodes_) * kYAMLAliasExpansionRatio;
+    return alias_nodes_ <= std::max(kYAMLAliasExpansionFloor, ratio_budget);
+  }
+
+ private:
+  enum class Collection { kMapping, kSequence };
+
+  struct Open {
+    Collection kind = Collection::kMapping;
+    std::string anchor;         // empty when the node has none
+    std::uint64_t weight = 1;   // nodes so far, aliases counted expanded
+    bool expecting_key = true;  // mappings only
+    std::unordered_set<std::string> keys;
+  };
+
+  struct Anchor {
+    bool complete = false;  // false while the anchored node is still open
+    bool scalar = false;
+    std::string text;  // scalars only
+    std::uint64_t weight = 1;
+  };
+
+  // The root must be a mapping or a null scalar.
+  bool TakeRootScalar(const fy_event_scalar_data& scalar) { return IsNullScalar(scalar); }
+
+  bool TakeScalar(const fy_event_scalar_data& scalar) {
+    ++written_nodes_;
+    if (open_.empty()) return TakeRootScalar(scalar);
+    const std::string_view text = TokenText(scalar.value);
+    if (scalar.anchor != nullptr) {
+      anchors_[std::string(TokenText(scalar.anchor))] = Anchor{true, true, std::string(text), 1};
+    }
+    return TakeChild(/*is_scalar=*/true, text, 1);
+  }
+
+  bool TakeAlias(std::string_view name) {
+    ++written_nodes_;
+    const auto it = anchors_.find(std::string(name));
+    // Unknown anchors, and anchors of a node that is still open (the node
+    // would contain itself), cannot be decoded.
+    if (it == anchors_.end() || !it->second.complete || open_.empty()) return false;
+    const Anchor& anchor = it->second;
+    alias_nodes_ = SaturatingAdd(alias_nodes_, anchor.weight);
+    return TakeChild(anchor.scalar, anchor.text, anchor.weight);
+  }
+
+  bool TakeCollectionStart(Collection kind, fy_token* anchor) {
+    ++written_nodes_;
+    if (open_.empty()) {
+      if (kind != Collection::kMapping) return false;
+    } else {
+      if (open_.size() == kMaxYAMLNesting) return false;
+      // A collection used as a mapping key cannot be a text key.
+      Open& parent = open_.back();
+      if (parent.kind == Collection::kMapping && parent.expecting_key) return false;
+    }
+    Open node;
+    node.kind = kind;
+    node.anchor = std::string(TokenText(anchor));
+    if (!node.anchor.empty()) anchors_[node.anchor] = Anchor{};
+    open_.push_back(std::move(node));
+    return true;
+  }
+
+  bool TakeCollectionEnd() {
+    if (open_.empty()) return false;
+    Open node = std::move(open_.back());
+    open_.pop_back();
+    if (!node.anchor.empty()) anchors_[node.anchor] = Anchor{true, false, {}, node.weight};
+    if (open_.empty()) return true;  // the root
+    return TakeChild(/*is_scalar=*/false, {}, node.weight);
+  }
+
+  // Records a finished node in the collection that holds it.
+  bool TakeChild(bool is_scalar, std::string_view text, std::uint64_t weight) {
+    Open& parent = open_.back();
+    parent.weight = SaturatingAdd(parent.weight, weight);
+    if (parent.kind != Collection::kMapping) return true;
+    if (parent.expecting_key) {
+      if (!is_scalar) return false;
+      if (!parent.keys.emplace(text).second) return false;  // repeated key
+    }
+    parent.expecting_key = !parent.expecting_key;
+    return true;
+  }
+
+  std::vector<Open> open_;
+  std::unordered_map<std::string, Anchor> anchors_;
+  std::uint64_t written_nodes_ = 0;
+  std::uint64_t alias_nodes_ = 0;
+};
+
+}  // namespace
+
+bool IsValidYAML(std::string_view text) {
+  if (!IsPrintableUtf8(text)) return false;
+
+  fy_diag_cfg diag_cfg;
+  fy_diag_cfg_default(&diag_cfg);
+  diag_cfg.fp = nullptr;
+  diag_cfg.output_fn = DiscardDiagnostic;
+  diag_cfg.colorize = false;
+  const std::unique_ptr<fy_diag, DiagDeleter> diag(fy_diag_create(&diag_cfg));
+  if (diag == nullptr) return false;
+
+  fy_parse_cfg cfg{};
+  // Our own depth counter replaces the parser's limit of 64; the parser keeps
+  // its state on the heap. Flow collections may continue at any indentation.
+  cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DISABLE_DEPTH_LIMIT |
+                                              FYPCF_SLOPPY_FLOW_INDENTATION | FYPCF_JSON_NONE);
+  cfg.diag = diag.get();
+  const std::unique_ptr<fy_parser, ParserDeleter> parser(fy_parser_create(&cfg));
+  if (parser == nullptr) return false;
+  // An empty text still needs a valid pointer.
+  if (fy_parser_set_string(parser.get(), text.empty() ? "" : text.data(), text.size()) != 0) {
+    return false;
+  }
+
+  DocumentChecker checker;
+  bool in_document = false;
+  for (;;) {
+    const Event event(parser.get(), fy_parser_parse(parser.get()));
+    if (event.get() == nullptr) break;  // end of stream or error
+    const fy_event& e = *event.get();
+    if (e.type == FYET_STREAM_END) break;
+    if (e.type == FYET_DOCUMENT_START) in_document = true;
+    if (e.type == FYET_DOCUMENT_END) {
+      // The first document is complete; later ones are not read.
+      return fy_parser_get_stream_error(parser.get()) == 0 && checker.ExpansionWithinBudget();
+    }
+    if (!in_document) continue;
+    if (!checker.Take(e)) return false;
+  }
+  // A stream without documents is valid; an unterminated one is an error.
+  return fy_parser_get_stream_error(parser.get()) == 0 && !in_document;
+}
+
+}  // namespace provider

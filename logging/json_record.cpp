@@ -1,6 +1,8 @@
 // The JSON form of a record: one object per line, members in ascending byte
 // order of their keys, a later member replacing an earlier one of the same key.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "logging/json_writer.h"
 #include "logging/record.h"
@@ -16,10 +18,19 @@ struct Member {
 };
 using Members = InlineList<Member, 24>;
 
-// Byte order of two keys; short keys, so a plain loop beats a memcmp call.
+// Byte order of two keys. Keys are short, often with a common prefix
+// ("ov_..."): the first eight bytes are compared as one number.
 inline bool KeyLess(std::string_view a, std::string_view b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  if (n >= 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data(), 8);
+    std::memcpy(&y, b.data(), 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
+    i = 8;
+  }
+  for (; i < n; ++i) {
     if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
   }
   return a.size() < b.size();

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/text.h"
 
 namespace logging {
@@ -35,6 +39,38 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
+// Whether a byte needs more than copying: [0] without HTML escaping, [1] with.
+struct SpecialBytes {
+  bool special[2][256];
+  constexpr SpecialBytes() : special() {
+    for (int b = 0; b < 256; ++b) {
+      special[0][b] = kClasses.cls[b] == 1 || kClasses.cls[b] == 3;
+      special[1][b] = kClasses.cls[b] != 0;
+    }
+  }
+};
+constexpr SpecialBytes kSpecial;
+
+#if defined(__SSE2__)
+constexpr size_t kBlock = 16;
+
+// Whether any of the 16 bytes at `p` may need escaping. The signed compare
+// below 0x20 also catches every byte from 0x80 (the start or middle of a
+// multi-byte sequence, which must be checked).
+inline bool AnySpecialBlock(const unsigned char* p, bool escape_html) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i m = _mm_or_si128(
+      _mm_cmplt_epi8(x, _mm_set1_epi8(0x20)),
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))));
+  if (escape_html) {
+    m = _mm_or_si128(m, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')),
+                                     _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('>')),
+                                                  _mm_cmpeq_epi8(x, _mm_set1_epi8('&')))));
+  }
+  return _mm_movemask_epi8(m) != 0;
+}
+#else
+constexpr size_t kBlock = 8;
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 constexpr uint64_t kHighs = 0x8080808080808080ull;
 
@@ -44,43 +80,33 @@ inline uint64_t HasByte(uint64_t x, uint8_t b) {
   return (y - kOnes) & ~y & kHighs;
 }
 
-// Whether any byte of the word may need escaping: a control, a quote, a
-// backslash, a byte of a multi-byte sequence, or (when asked) an
-// HTML-sensitive character.
-inline bool AnySpecial(uint64_t x, bool escape_html) {
+// Whether any of the 8 bytes at `p` may need escaping.
+inline bool AnySpecialBlock(const unsigned char* p, bool escape_html) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
   uint64_t special =
       (x & kHighs) | ((x - kOnes * 0x20) & ~x & kHighs) | HasByte(x, '"') | HasByte(x, '\\');
   if (escape_html) special |= HasByte(x, '<') | HasByte(x, '>') | HasByte(x, '&');
   return special != 0;
 }
+#endif
 
-inline uint64_t Load8(const unsigned char* p) {
-  uint64_t x;
-  std::memcpy(&x, p, 8);
-  return x;
-}
-
-// The last `size` (< 8) bytes of a text, padded with a harmless byte. Built
-// in a register: a byte-wise copy to memory followed by a word load would
-// stall on store forwarding.
-inline uint64_t LoadTail(const unsigned char* p, size_t size, size_t available_before) {
-  if (available_before + size >= 8) return Load8(p + size - 8);  // overlap earlier bytes
-  uint64_t x = kOnes * 'a';
-  for (size_t k = 0; k < size; ++k) {
-    x &= ~(uint64_t{0xFF} << (8 * k));
-    x |= uint64_t{p[k]} << (8 * k);
-  }
-  return x;
-}
-
-// The offset of the first 8-byte block that may hold a byte needing escaping,
-// or the size when there is none.
+// The offset from which bytes may need escaping (a block start or the first
+// such byte), or the size when none does.
 inline size_t FirstSpecialBlock(const unsigned char* p, size_t n, bool escape_html) {
-  size_t i = 0;
-  for (; n - i >= 8; i += 8) {
-    if (AnySpecial(Load8(p + i), escape_html)) return i;
+  if (n < kBlock) {  // short texts, most keys among them: byte by byte
+    const bool* special = kSpecial.special[escape_html ? 1 : 0];
+    for (size_t i = 0; i < n; ++i) {
+      if (special[p[i]]) return i;
+    }
+    return n;
   }
-  if (i < n && AnySpecial(LoadTail(p + i, n - i, i), escape_html)) return i;
+  size_t i = 0;
+  for (; n - i >= kBlock; i += kBlock) {
+    if (AnySpecialBlock(p + i, escape_html)) return i;
+  }
+  // The last block overlaps bytes already checked rather than reading past the end.
+  if (i < n && AnySpecialBlock(p + n - kBlock, escape_html)) return i;
   return n;
 }
 
@@ -103,18 +129,10 @@ void AppendJSONString(std::string& out, std::string_view text, bool escape_html)
   size_t start = 0;  // start of the pending run of bytes copied unchanged
   size_t i = first;
   while (i < n) {
-    if (n - i >= 8) {
-      if (!AnySpecial(Load8(p + i), escape_html)) {
-        i += 8;
-        continue;
-      }
-    } else if (!AnySpecial(LoadTail(p + i, n - i, i), escape_html)) {
-      i = n;
-      break;
-    }
     const uint8_t c = kClasses.cls[p[i]];
     if (c == 0 || (c == 2 && !escape_html)) {
       ++i;
+      i += FirstSpecialBlock(p + i, n - i, escape_html);  // skip what needs nothing
       continue;
     }
     if (c == 3) {

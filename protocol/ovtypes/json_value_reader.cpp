@@ -36,11 +36,12 @@ class Reader {
 
   zestor::Result<Value> Read(std::string_view data, const Type& type, const AttributePath& path,
                              int depth) {
+    // The absent type (or a kind pattern's missing parameter) has no values.
+    if (!type.IsValid()) return path.NewErrorf("unknown type %s", type.String().c_str());
     JSONDecoder dec(data);
     zestor::Result<JSONToken> first = dec.Token();
     if (!first.ok()) return WrapAt(path, "error reading token", first.error());
     if (first->kind == JSONToken::Kind::kNull) return NewValue(type, nullptr);
-    if (!type.IsValid()) return path.NewErrorf("unknown type %s", type.String().c_str());
     switch (type.Kind()) {
       case TypeKind::kString:
         return ReadString(*first, type, path);

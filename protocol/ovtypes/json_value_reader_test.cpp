@@ -218,6 +218,12 @@ TEST(JSONValueReaderTest, ImpossibleConstructionsAreErrors) {
             "ovtypes.List[ovtypes.String] and ovtypes.List[ovtypes.Number]");
 }
 
+TEST(JSONValueReaderTest, KindPatternsAreRefused) {
+  EXPECT_EQ(Read("[null]", ListKind()).error().Message(),
+            "ElementKeyInt(0): unknown type invalid type");
+  EXPECT_EQ(Read("null", Type()).error().Message(), "unknown type invalid type");
+}
+
 TEST(JSONValueReaderTest, NestingIsBounded) {
   Type type = NumberType();
   for (int i = 0; i < kMaxJSONNestingDepth; ++i) type = List(type);

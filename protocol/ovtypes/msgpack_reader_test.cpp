@@ -58,7 +58,8 @@ TEST(MsgPackReaderTest, ReadsWhatTheWriterWrites) {
 }
 
 TEST(MsgPackReaderTest, FixintsAndFloat32) {
-  MsgPackReader r(Bytes({0x05, 0xE0, 0xD0, 0x80, 0xCA, 0x3F, 0xC0, 0x00, 0x00}));
+  const std::string r_data = Bytes({0x05, 0xE0, 0xD0, 0x80, 0xCA, 0x3F, 0xC0, 0x00, 0x00});
+  MsgPackReader r(r_data);
   EXPECT_EQ(*r.ReadInt64(), 5);
   EXPECT_EQ(*r.ReadInt64(), -32);
   EXPECT_EQ(*r.ReadInt64(), -128);
@@ -105,13 +106,16 @@ TEST(MsgPackReaderTest, WrongKindMessages) {
 TEST(MsgPackReaderTest, HugeLengthsFailWithoutAllocating) {
   // A str 32 and a bin 32 claiming 4 GiB, with three bytes behind them.
   for (const int code : {0xDB, 0xC6}) {
-    MsgPackReader r(Bytes({code, 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'}));
+    const std::string r_data = Bytes({code, 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'});
+    MsgPackReader r(r_data);
     EXPECT_TRUE(r.ReadString().error().Is(MsgPackReader::UnexpectedEndOfInput()));
   }
   // An array 32 header only reports its count; skipping it runs out of input.
-  MsgPackReader r(Bytes({0xDD, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}));
+  const std::string r_data = Bytes({0xDD, 0xFF, 0xFF, 0xFF, 0xFF, 0x01});
+  MsgPackReader r(r_data);
   EXPECT_EQ(*r.ReadArrayHeader(), std::optional<uint32_t>(0xFFFFFFFFu));
-  MsgPackReader s(Bytes({0xDF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}));
+  const std::string s_data = Bytes({0xDF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01});
+  MsgPackReader s(s_data);
   EXPECT_TRUE(s.Skip().Is(MsgPackReader::EndOfInput()));
 }
 
@@ -135,9 +139,11 @@ TEST(MsgPackReaderTest, SkipsWholeItems) {
     ASSERT_FALSE(r.Skip()) << r.Skip().Message();
     EXPECT_EQ(*r.PeekCode(), 0x2A);
   }
-  MsgPackReader truncated(Bytes({0xD8, 0x00, 1, 2}));
+  const std::string truncated_data = Bytes({0xD8, 0x00, 1, 2});
+  MsgPackReader truncated(truncated_data);
   EXPECT_TRUE(truncated.Skip().Is(MsgPackReader::UnexpectedEndOfInput()));
-  MsgPackReader unused(Bytes({0xC1}));
+  const std::string unused_data = Bytes({0xC1});
+  MsgPackReader unused(unused_data);
   EXPECT_EQ(unused.Skip().Message(), "msgpack: unknown code c1");
 }
 

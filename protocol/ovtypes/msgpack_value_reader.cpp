@@ -36,6 +36,8 @@ class Decoder {
   // Decodes the next item against `type` at `path`, inside `depth`
   // enclosing composite items.
   zestor::Result<Value> Decode(const Type& type, const AttributePath& path, int depth) {
+    // The absent type (or a kind pattern's missing parameter) has no values.
+    if (!type.IsValid()) return path.NewErrorf("unsupported type %s", type.String().c_str());
     OVTYPES_READ_OR_RETURN(const uint8_t code, reader_.PeekCode(), path, "error peeking next byte");
     if (MsgPackReader::IsExtensionCode(code)) {
       if (zestor::Error err = reader_.Skip()) {
@@ -43,7 +45,6 @@ class Decoder {
       }
       return NewValue(type, UnknownValue);
     }
-    if (!type.IsValid()) return path.NewErrorf("unsupported type %s", type.String().c_str());
     if (type.Kind() == TypeKind::kDynamicPseudoType) return DecodeDynamic(path, depth);
     if (MsgPackReader::IsNilCode(code)) {
       if (zestor::Error err = reader_.ReadNil()) {
@@ -160,7 +161,7 @@ class Decoder {
       elements.push_back(std::move(element));
     }
     Type result_type = type;
-    if (is_set || element_type.Kind() == TypeKind::kDynamicPseudoType) {
+    if (is_set || (element_type.IsValid() && element_type.Kind() == TypeKind::kDynamicPseudoType)) {
       zestor::Result<Type> common = TypeFromElements(elements);
       if (!common.ok()) return common.error();
       if (!common->Equal(element_type)) {

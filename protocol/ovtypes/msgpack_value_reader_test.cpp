@@ -266,6 +266,15 @@ TEST(MsgPackValueReaderTest, ImpossibleConstructionsAreErrors) {
   EXPECT_TRUE(objects->Type().Equal(List(dyn_attr)));
 }
 
+// Kind patterns carry no parameters; decoding against one is refused, never a crash.
+TEST(MsgPackValueReaderTest, KindPatternsAreRefused) {
+  EXPECT_EQ(DecodeError("91 01", ListKind()), "ElementKeyInt(0): unsupported type invalid type");
+  EXPECT_EQ(DecodeError("91 d4 00 00", ListKind()),
+            "ElementKeyInt(0): unsupported type invalid type");
+  EXPECT_EQ(DecodeError("d4 00 00", Type()), "unsupported type invalid type");
+  EXPECT_EQ(DecodeError("01", Type()), "unsupported type invalid type");
+}
+
 TEST(MsgPackValueReaderTest, HugeHeadersFailFast) {
   EXPECT_EQ(DecodeError("dd ff ff ff ff 01", List(NumberType())),
             "ElementKeyInt(1): error peeking next byte: EOF");

@@ -17,6 +17,9 @@ class DrainedPipe {
  public:
   DrainedPipe() {
     if (::pipe(fds_) != 0) std::abort();
+    // A roomy pipe, so that the writer measures its own work rather than
+    // waiting for the reader to be scheduled.
+    (void)::fcntl(fds_[1], F_SETPIPE_SZ, 1 << 20);
     reader_ = std::thread([this] {
       char buf[1 << 16];
       while (::read(fds_[0], buf, sizeof buf) > 0) {

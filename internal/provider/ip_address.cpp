@@ -61,6 +61,7 @@ Reason ParseIPv6(std::string_view text, IPAddress::Bytes& out) {
   }
   while (pos < text.size()) {
     // One group: hex digits, or the IPv4 tail when a "." follows them.
+    // Reading stops after five digits: one too many is enough to refuse.
     const size_t start = pos;
     int value = 0;
     while (pos < text.size() && pos - start < 5) {
@@ -70,10 +71,10 @@ Reason ParseIPv6(std::string_view text, IPAddress::Bytes& out) {
       ++pos;
     }
     if (pos < text.size() && text[pos] == '.') {
+      // The tail takes the last two groups: at most six may come before it.
       if (groups > 6) return "IPv4 tail after too many groups";
       if (Reason r = ParseIPv4(text.substr(start), &out[static_cast<size_t>(groups) * 2])) return r;
       groups += 2;
-      pos = text.size();
       break;
     }
     if (pos == start) return "empty group";

@@ -19,6 +19,7 @@
 #include "protocol/ovtypes/errors.h"
 #include "protocol/ovtypes/value_children.h"
 #include "protocol/ovtypes/value_diff.h"
+#include "protocol/ovtypes/value_hash.h"
 
 namespace ovtypes {
 namespace {
@@ -174,7 +175,7 @@ class Comparison {
   }
 
   // Value::ApplyOrvane5AttributePathStep, with set elements matched through
-  // the memo, or through a sorted index when they are all primitives.
+  // the memo, and through a hash index where one can be used.
   zestor::Result<Value> Lookup(const Value& parent, const AttributePathStep& step, Found& found) {
     const ElementKeyValue* wanted = step.As<ElementKeyValue>();
     const std::vector<Value>* list = parent.ListPayload();
@@ -184,7 +185,7 @@ class Comparison {
       return parent.ApplyOrvane5AttributePathStep(step);
     }
     if (const SetIndex* index = IndexFor(*list, wanted->value)) {
-      const Value* match = index->Find(*list, wanted->value);
+      ZESTOR_ASSIGN_OR_RETURN(const Value* match, FindInIndex(*index, *list, wanted->value));
       if (match == nullptr) return ErrInvalidStep();
       found = Found::kEqualSetElement;
       return *match;
@@ -199,82 +200,54 @@ class Comparison {
     return ErrInvalidStep();
   }
 
-  // The elements of a set of String, Number or Bool values, all of one kind,
-  // ordered as the deep comparison tells them apart, so that finding the
-  // first equal element takes a binary search instead of a scan.
-  class SetIndex {
-   public:
-    explicit SetIndex(const std::vector<Value>& list) : order_(list.size()) {
-      for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-      std::stable_sort(order_.begin(), order_.end(),
-                       [&](size_t x, size_t y) { return ComparePrimitives(list[x], list[y]) < 0; });
-    }
-
-    // The first element (in stored order) equal to `wanted`, or null.
-    const Value* Find(const std::vector<Value>& list, const Value& wanted) const {
-      const auto it = std::lower_bound(order_.begin(), order_.end(), wanted,
-                                       [&](size_t position, const Value& value) {
-                                         return ComparePrimitives(list[position], value) < 0;
-                                       });
-      if (it == order_.end() || ComparePrimitives(list[*it], wanted) != 0) return nullptr;
-      return &list[*it];
-    }
-
-    // Unknown before null before known; known payloads by content.
-    static int ComparePrimitives(const Value& x, const Value& y) {
-      const auto rank = [](const Value& v) { return v.IsKnown() ? (v.IsNull() ? 1 : 2) : 0; };
-      if (rank(x) != rank(y)) return rank(x) < rank(y) ? -1 : 1;
-      if (rank(x) != 2) return 0;
-      if (const std::string* text = x.StringPayload()) return text->compare(*y.StringPayload());
-      if (const Number* number = x.NumberPayload()) return number->Compare(*y.NumberPayload());
-      return static_cast<int>(*x.BoolPayload()) - static_cast<int>(*y.BoolPayload());
-    }
-
-   private:
-    std::vector<size_t> order_;
+  // The elements of a set, ordered by content hash, so that the elements
+  // equal to a value are found among those of the same hash instead of by a
+  // scan of the whole set. Only for sets whose elements are all of one type
+  // without DynamicPseudoType: between such values the deep comparison never
+  // fails, so skipping elements of other hashes skips nothing it would report.
+  struct SetIndex {
+    Type element_type;
+    std::vector<std::pair<uint64_t, size_t>> order;  // (hash, position), sorted
   };
 
-  // Whether `value` is a String, Number or Bool value of `kind` whose
-  // comparison with others of the same kind is the index's comparison.
-  static bool FitsIndex(const Value& value, TypeKind kind) {
-    if (!value.Type() || value.Type().Kind() != kind) return false;
-    if (value.IsNull() || !value.IsKnown()) return true;
-    switch (kind) {
-      case TypeKind::kString:
-        return value.StringPayload() != nullptr;
-      case TypeKind::kNumber:
-        return value.NumberPayload() != nullptr;
-      case TypeKind::kBool:
-        return value.BoolPayload() != nullptr;
-      default:
-        return false;
-    }
-  }
-
-  // The index of a set's elements, made on first use; null when the
-  // comparison of `wanted` with the elements does not come down to comparing
-  // primitives. Small sets are scanned.
+  // The index of a set, made on first use; null when `wanted` cannot be looked
+  // up through it. Small sets are scanned.
   const SetIndex* IndexFor(const std::vector<Value>& list, const Value& wanted) {
     if (list.size() < 8) return nullptr;
     auto it = indexes_.find(&list);
     if (it == indexes_.end()) {
-      std::optional<IndexedSet> indexed;
+      std::optional<SetIndex> index;
       const Type& first = list.front().Type();
-      if (first && std::all_of(list.begin(), list.end(),
-                               [&](const Value& v) { return FitsIndex(v, first.Kind()); })) {
-        indexed = IndexedSet{first.Kind(), SetIndex(list)};
+      if (first && !internal::ContainsDynamic(first) &&
+          std::all_of(list.begin(), list.end(),
+                      [&](const Value& v) { return v.Type().Equal(first); })) {
+        index = SetIndex{first, {}};
+        index->order.reserve(list.size());
+        for (size_t pos = 0; pos < list.size(); ++pos) {
+          index->order.emplace_back(hasher_.Hash(list[pos]), pos);
+        }
+        std::sort(index->order.begin(), index->order.end());
       }
-      it = indexes_.emplace(&list, std::move(indexed)).first;
+      it = indexes_.emplace(&list, std::move(index)).first;
     }
-    const std::optional<IndexedSet>& indexed = it->second;
-    if (!indexed || !FitsIndex(wanted, indexed->kind)) return nullptr;
-    return &indexed->index;
+    const std::optional<SetIndex>& index = it->second;
+    if (!index || !wanted.Type().Equal(index->element_type)) return nullptr;
+    return &*index;
   }
 
-  struct IndexedSet {
-    TypeKind kind;
-    SetIndex index;
-  };
+  // The first element (in stored order) deeply equal to `wanted`, or null.
+  zestor::Result<const Value*> FindInIndex(const SetIndex& index, const std::vector<Value>& list,
+                                           const Value& wanted) {
+    const uint64_t hash = hasher_.Hash(wanted);
+    auto it = std::lower_bound(index.order.begin(), index.order.end(),
+                               std::pair<uint64_t, size_t>(hash, 0));
+    for (; it != index.order.end() && it->first == hash; ++it) {
+      const Value& element = list[it->second];
+      ZESTOR_ASSIGN_OR_RETURN(const bool equal, DeepEqual(wanted, element, memo_));
+      if (equal) return &element;
+    }
+    return static_cast<const Value*>(nullptr);
+  }
 
   // Walk over b: every spot of b must exist in a.
   Error WalkB(const PathNode& path, const Value& b, const Value* a) {
@@ -440,7 +413,8 @@ class Comparison {
 
   bool collect_;
   EqualityMemo& memo_;
-  std::map<const std::vector<Value>*, std::optional<IndexedSet>> indexes_;
+  internal::ContentHasher hasher_;
+  std::map<const std::vector<Value>*, std::optional<SetIndex>> indexes_;
   bool found_difference_ = false;
   std::vector<ValueDiff> diffs_;
 };

@@ -284,3 +284,65 @@ TEST(ValueEqualTest, IndexedSetsAgreeWithTheElementRule) {
 
 }  // namespace
 }  // namespace ovtypes
+
+namespace ovtypes {
+namespace {
+
+// The same for sets of composite values, matched through their content hash.
+// Equal elements are built anew (numbers at another precision, inner sets in
+// another order) so that equality, not identity, has to be found.
+TEST(ValueEqualTest, IndexedSetsOfCompositesAgreeWithTheElementRule) {
+  struct Recipe {
+    bool null;
+    int number;  // -1: unknown
+    std::vector<std::string> strings;
+  };
+  const Type pair = Object({{"n", NumberType()}, {"s", Set(StringType())}});
+  const auto build = [&](const Recipe& r, bool variant) {
+    if (r.null) return NewValue(pair, nullptr);
+    const Value n = r.number < 0 ? NewValue(NumberType(), UnknownValue)
+                    : variant
+                        ? NewValue(NumberType(), *Number::Parse(zestor::Format("%d.0", r.number)))
+                        : Num(r.number);
+    std::vector<Value> strings;
+    for (const std::string& text : r.strings) strings.push_back(Str(text));
+    if (variant) std::reverse(strings.begin(), strings.end());
+    return NewValue(pair, ValueMap{{"n", n}, {"s", NewValue(Set(StringType()), strings)}});
+  };
+  std::mt19937 random(7);
+  const auto recipe = [&]() {
+    Recipe r{random() % 8 == 0, static_cast<int>(random() % 4) - 1, {}};
+    if (random() % 2) r.strings = {"x", "y"};
+    return r;
+  };
+  const auto contains = [](const std::vector<Value>& set, const Value& wanted) {
+    return std::any_of(set.begin(), set.end(), [&](const Value& v) { return v.Equal(wanted); });
+  };
+  int equal_rounds = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Recipe> recipes(8 + random() % 2);
+    for (Recipe& r : recipes) r = recipe();
+    std::vector<Value> a;
+    std::vector<Value> b;
+    for (const Recipe& r : recipes) a.push_back(build(r, false));
+    for (const Recipe& r : recipes) b.push_back(build(random() % 12 ? r : recipe(), true));
+    if (random() % 4 == 0) b.pop_back();
+    std::shuffle(b.begin(), b.end(), random);
+    bool want = a.size() == b.size();
+    for (const Value& v : a) want = want && contains(b, v);
+    for (const Value& v : b) want = want && contains(a, v);
+    equal_rounds += want;
+    const Value set_a = NewValue(Set(pair), a);
+    const Value set_b = NewValue(Set(pair), b);
+    SCOPED_TRACE(set_a.String() + " vs " + set_b.String());
+    EXPECT_EQ(set_a.Equal(set_b), want);
+    const zestor::Result<std::vector<ValueDiff>> diffs = set_a.Diff(set_b);
+    ASSERT_TRUE(diffs.ok());
+    EXPECT_EQ(diffs->empty(), want);
+  }
+  EXPECT_GT(equal_rounds, 30);  // the rounds cover both answers
+  EXPECT_LT(equal_rounds, 270);
+}
+
+}  // namespace
+}  // namespace ovtypes

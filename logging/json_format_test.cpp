@@ -167,3 +167,63 @@ TEST_F(JsonFormatTest, ManyFieldsBeyondInlineStorage) {
 
 }  // namespace
 }  // namespace logging
+
+#include <random>
+
+#include "common/text.h"
+
+namespace logging {
+namespace {
+
+// Keys and values of any bytes and lengths (around the 16-byte blocks the
+// writer checks at a time) come back from the record as written, invalid
+// bytes as U+FFFD.
+TEST(JsonRecordRandomTest, KeysAndValuesRoundTrip) {
+  std::mt19937 rng(4242);
+  const std::string pieces[] = {"a",        "b",
+                                "<",        "&",
+                                "\"",       "\\",
+                                "\n",       std::string(1, '\0'),
+                                "\xc3\xa9", "\xe2\x80\xa8",
+                                "\xff",     "0123456789abcdef",
+                                "-"};
+  const auto decoded = [](const std::string& in) {
+    std::string want;
+    for (size_t i = 0; i < in.size();) {
+      size_t size = 1;
+      zestor::AppendUtf8(want, zestor::DecodeUtf8(in, i, size));
+      i += size;
+    }
+    return want;
+  };
+  auto out = std::make_shared<MemoryOutput>();
+  for (bool escape_disabled : {false, true}) {
+    auto log = NewLogger({.Output = out,
+                          .JSONFormat = true,
+                          .JSONEscapeDisabled = escape_disabled,
+                          .DisableTime = true});
+    for (int round = 0; round < 1500; ++round) {
+      std::string key = "k";  // a prefix keeps the key away from the fixed ones
+      std::string value;
+      for (int i = static_cast<int>(rng() % 6); i > 0; --i)
+        key += pieces[rng() % std::size(pieces)];
+      for (int i = static_cast<int>(rng() % 8); i > 0; --i) {
+        value += pieces[rng() % std::size(pieces)];
+      }
+      out->Clear();
+      log->Info("m", {key, value});
+      const auto json = testing::JsonReader::Parse(out->Contents());
+      ASSERT_TRUE(json.has_value()) << out->Contents();
+      ASSERT_EQ(json->members.size(), 3u) << out->Contents();
+      const Json* field = json->Find(decoded(key));
+      ASSERT_NE(field, nullptr) << out->Contents();
+      EXPECT_EQ(field->text, decoded(value));
+      if (!escape_disabled) {
+        EXPECT_EQ(out->Contents().find_first_of("<>&"), std::string::npos);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace logging

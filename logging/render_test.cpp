@@ -84,11 +84,8 @@ TEST(RenderTest, JsonValues) {
   const zestor::Error none;
   const auto percent = Format("%d%%", 5);  // an Arg only refers to it: keep it alive
   const Case cases[] = {
-      {"<x>", "\"\\u003cx\\u003e\""},
-      {Hex(-3), "-3"},
-      {none, "null"},
-      {nested, "{\"k\":[1.5,null]}"},
-      {percent, "\"5%\""},
+      {"<x>", "\"\\u003cx\\u003e\""}, {Hex(-3), "-3"},     {none, "null"},
+      {nested, "{\"k\":[1.5,null]}"}, {percent, "\"5%\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);

@@ -1,0 +1,20 @@
+#include "framework/function/string_parameter.h"
+
+#include "framework/function/parameter_implementation_checks.h"
+#include "framework/types/basetypes/string_type.h"
+
+namespace function {
+
+attr::AnyType StringParameter::GetType() const {
+  if (CustomType) return CustomType;
+  return basetypes::StringType();
+}
+
+void StringParameter::ValidateImplementation(
+    const zestor::Context& /*ctx*/,
+    const fwfunction::ValidateParameterImplementationRequest& request,
+    fwfunction::ValidateParameterImplementationResponse* response) const {
+  ValidateScalarParameterImplementation(Name, request, response);
+}
+
+}  // namespace function

@@ -451,9 +451,14 @@ bool JSONDecoder::More() {
   return c && *c != ']' && *c != '}';
 }
 
-zestor::Result<std::string_view> JSONDecoder::RawValue() {
+zestor::Error JSONDecoder::BeginValue() {
   ZESTOR_RETURN_IF_ERROR(PrepareForValue());
   if (!ValueAllowed()) return zestor::Error::New("not at beginning of value");
+  return {};
+}
+
+zestor::Result<std::string_view> JSONDecoder::RawValue() {
+  ZESTOR_RETURN_IF_ERROR(BeginValue());
   pos_ = SkipSpace(data_, pos_);
   const size_t start = pos_;
   ZESTOR_ASSIGN_OR_RETURN(pos_, ScanValue(data_, pos_));

@@ -62,6 +62,11 @@ class JSONDecoder {
   // validating it whole.
   zestor::Result<std::string_view> RawValue();
 
+  // Gets ready to read a value with Token, as RawValue does before it scans:
+  // consumes the comma or colon in front of it, and fails with RawValue's
+  // errors where no value may start.
+  zestor::Error BeginValue();
+
  private:
   enum class State {
     kTopValue,

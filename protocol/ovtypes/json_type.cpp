@@ -101,118 +101,125 @@ zestor::Error CannotUnmarshal(const JSONToken& token, const char* into) {
       zestor::Format("json: cannot unmarshal %s into %s", JSONKind(token), into));
 }
 
-zestor::Result<Type> ParseTypeValue(std::string_view raw);
+// The type form parser. It runs over text that has been validated whole, in
+// one pass with one decoder, so every byte is read once whatever the nesting;
+// the recursion follows the JSON nesting, which validation bounds.
+class TypeFormParser {
+ public:
+  explicit TypeFormParser(std::string_view data) : dec_(data) {}
 
-// A JSON array of type forms (the tuple's element types).
-zestor::Result<std::vector<Type>> ParseTypeList(std::string_view raw) {
-  JSONDecoder dec(raw);
-  ZESTOR_ASSIGN_OR_RETURN(const JSONToken open, dec.Token());
-  if (!open.IsDelim('[')) return CannotUnmarshal(open, "tuple element types");
-  std::vector<Type> types;
-  while (dec.More()) {
-    ZESTOR_ASSIGN_OR_RETURN(const std::string_view element, dec.RawValue());
-    ZESTOR_ASSIGN_OR_RETURN(Type type, ParseTypeValue(element));
-    types.push_back(std::move(type));
-  }
-  return types;
-}
-
-// A JSON object of attribute name to type form; a repeated name keeps its
-// last type.
-zestor::Result<std::map<std::string, Type>> ParseAttributeTypes(std::string_view raw) {
-  JSONDecoder dec(raw);
-  ZESTOR_ASSIGN_OR_RETURN(const JSONToken open, dec.Token());
-  if (!open.IsDelim('{')) return CannotUnmarshal(open, "object attribute types");
-  std::map<std::string, Type> types;
-  while (dec.More()) {
-    ZESTOR_ASSIGN_OR_RETURN(JSONToken key, dec.Token());
-    ZESTOR_ASSIGN_OR_RETURN(const std::string_view element, dec.RawValue());
-    ZESTOR_ASSIGN_OR_RETURN(Type type, ParseTypeValue(element));
-    types.insert_or_assign(std::move(key.text), std::move(type));
-  }
-  return types;
-}
-
-// A JSON array of strings (the optional attribute names).
-zestor::Result<std::set<std::string>> ParseOptionalNames(std::string_view raw) {
-  JSONDecoder dec(raw);
-  ZESTOR_ASSIGN_OR_RETURN(const JSONToken open, dec.Token());
-  if (!open.IsDelim('[')) return CannotUnmarshal(open, "optional attribute names");
-  std::set<std::string> names;
-  while (dec.More()) {
-    ZESTOR_ASSIGN_OR_RETURN(const std::string_view element, dec.RawValue());
-    JSONDecoder name_dec(element);
-    ZESTOR_ASSIGN_OR_RETURN(JSONToken name, name_dec.Token());
-    if (name.kind != JSONToken::Kind::kString) {
-      return CannotUnmarshal(name, "optional attribute name");
+  // One type form. A nested form starts after its comma or colon.
+  zestor::Result<Type> Parse(bool nested) {
+    if (nested) ZESTOR_RETURN_IF_ERROR(dec_.BeginValue());
+    ZESTOR_ASSIGN_OR_RETURN(const JSONToken token, dec_.Token());
+    if (token.kind == JSONToken::Kind::kString) return Primitive(token.text, nested);
+    if (token.kind != JSONToken::Kind::kDelim) {
+      return zestor::Error::New("invalid type description");
     }
-    names.insert(std::move(name.text));
-  }
-  return names;
-}
+    if (token.delim != '[') return zestor::Error::New("invalid complex type description");
 
-// Parses one validated JSON value as a type form. Each nested form is parsed
-// from its own raw bytes, so the recursion follows the JSON nesting, which
-// validation bounds.
-zestor::Result<Type> ParseTypeValue(std::string_view raw) {
-  JSONDecoder dec(raw);
-  ZESTOR_ASSIGN_OR_RETURN(JSONToken token, dec.Token());
-  if (token.kind == JSONToken::Kind::kString) {
+    ZESTOR_ASSIGN_OR_RETURN(const JSONToken kind, dec_.Token());
+    if (kind.kind != JSONToken::Kind::kString) {
+      return zestor::Error::New("invalid complex type kind name");
+    }
     Type type;
-    if (token.text == "number") {
+    if (kind.text == "list" || kind.text == "set" || kind.text == "map") {
+      ZESTOR_ASSIGN_OR_RETURN(Type element, Parse(true));
+      type = kind.text == "list"  ? List(std::move(element))
+             : kind.text == "set" ? Set(std::move(element))
+                                  : Map(std::move(element));
+    } else if (kind.text == "tuple") {
+      ZESTOR_ASSIGN_OR_RETURN(std::vector<Type> elements, ElementTypes());
+      type = Tuple(std::move(elements));
+    } else if (kind.text == "object") {
+      ZESTOR_ASSIGN_OR_RETURN(auto attributes, AttributeTypes());
+      std::set<std::string> optional;
+      if (dec_.More()) {
+        ZESTOR_ASSIGN_OR_RETURN(optional, OptionalNames());
+      }
+      type = Object(std::move(attributes), std::move(optional));
+    } else {
+      return zestor::Error::New("invalid complex type kind name");
+    }
+
+    ZESTOR_ASSIGN_OR_RETURN(const JSONToken close, dec_.Token());
+    if (!close.IsDelim(']')) {
+      return zestor::Error::New("unexpected extra data in type description");
+    }
+    return type;
+  }
+
+ private:
+  zestor::Result<Type> Primitive(const std::string& name, bool nested) {
+    Type type;
+    if (name == "number") {
       type = NumberType();
-    } else if (token.text == "string") {
+    } else if (name == "string") {
       type = StringType();
-    } else if (token.text == "bool") {
+    } else if (name == "bool") {
       type = BoolType();
-    } else if (token.text == "dynamic") {
+    } else if (name == "dynamic") {
       type = DynamicPseudoType();
     } else {
       return zestor::Error::New(
-          zestor::Format("invalid primitive type name %s", zestor::Quote(token.text).c_str()));
+          zestor::Format("invalid primitive type name %s", zestor::Quote(name).c_str()));
     }
-    if (dec.More()) return zestor::Error::New("extraneous data after type description");
+    if (!nested && dec_.More()) {
+      return zestor::Error::New("extraneous data after type description");
+    }
     return type;
   }
-  if (token.kind != JSONToken::Kind::kDelim) {
-    return zestor::Error::New("invalid type description");
-  }
-  if (token.delim != '[') return zestor::Error::New("invalid complex type description");
 
-  ZESTOR_ASSIGN_OR_RETURN(const JSONToken kind, dec.Token());
-  if (kind.kind != JSONToken::Kind::kString) {
-    return zestor::Error::New("invalid complex type kind name");
-  }
-  Type type;
-  if (kind.text == "list" || kind.text == "set" || kind.text == "map") {
-    ZESTOR_ASSIGN_OR_RETURN(const std::string_view element_raw, dec.RawValue());
-    ZESTOR_ASSIGN_OR_RETURN(Type element, ParseTypeValue(element_raw));
-    type = kind.text == "list"  ? List(std::move(element))
-           : kind.text == "set" ? Set(std::move(element))
-                                : Map(std::move(element));
-  } else if (kind.text == "tuple") {
-    ZESTOR_ASSIGN_OR_RETURN(const std::string_view elements_raw, dec.RawValue());
-    ZESTOR_ASSIGN_OR_RETURN(std::vector<Type> elements, ParseTypeList(elements_raw));
-    type = Tuple(std::move(elements));
-  } else if (kind.text == "object") {
-    ZESTOR_ASSIGN_OR_RETURN(const std::string_view attributes_raw, dec.RawValue());
-    ZESTOR_ASSIGN_OR_RETURN(auto attributes, ParseAttributeTypes(attributes_raw));
-    std::set<std::string> optional;
-    if (dec.More()) {
-      ZESTOR_ASSIGN_OR_RETURN(const std::string_view optional_raw, dec.RawValue());
-      ZESTOR_ASSIGN_OR_RETURN(optional, ParseOptionalNames(optional_raw));
+  // A JSON array of type forms (the tuple's element types).
+  zestor::Result<std::vector<Type>> ElementTypes() {
+    ZESTOR_RETURN_IF_ERROR(dec_.BeginValue());
+    ZESTOR_ASSIGN_OR_RETURN(const JSONToken open, dec_.Token());
+    if (!open.IsDelim('[')) return CannotUnmarshal(open, "tuple element types");
+    std::vector<Type> types;
+    while (dec_.More()) {
+      ZESTOR_ASSIGN_OR_RETURN(Type type, Parse(true));
+      types.push_back(std::move(type));
     }
-    type = Object(std::move(attributes), std::move(optional));
-  } else {
-    return zestor::Error::New("invalid complex type kind name");
+    ZESTOR_RETURN_IF_ERROR(dec_.Token().error());
+    return types;
   }
 
-  ZESTOR_ASSIGN_OR_RETURN(const JSONToken close, dec.Token());
-  if (!close.IsDelim(']') || dec.More()) {
-    return zestor::Error::New("unexpected extra data in type description");
+  // A JSON object of attribute name to type form; a repeated name keeps its
+  // last type.
+  zestor::Result<std::map<std::string, Type>> AttributeTypes() {
+    ZESTOR_RETURN_IF_ERROR(dec_.BeginValue());
+    ZESTOR_ASSIGN_OR_RETURN(const JSONToken open, dec_.Token());
+    if (!open.IsDelim('{')) return CannotUnmarshal(open, "object attribute types");
+    std::map<std::string, Type> types;
+    while (dec_.More()) {
+      ZESTOR_ASSIGN_OR_RETURN(JSONToken key, dec_.Token());
+      ZESTOR_ASSIGN_OR_RETURN(Type type, Parse(true));
+      types.insert_or_assign(std::move(key.text), std::move(type));
+    }
+    ZESTOR_RETURN_IF_ERROR(dec_.Token().error());
+    return types;
   }
-  return type;
-}
+
+  // A JSON array of strings (the optional attribute names).
+  zestor::Result<std::set<std::string>> OptionalNames() {
+    ZESTOR_RETURN_IF_ERROR(dec_.BeginValue());
+    ZESTOR_ASSIGN_OR_RETURN(const JSONToken open, dec_.Token());
+    if (!open.IsDelim('[')) return CannotUnmarshal(open, "optional attribute names");
+    std::set<std::string> names;
+    while (dec_.More()) {
+      ZESTOR_RETURN_IF_ERROR(dec_.BeginValue());
+      ZESTOR_ASSIGN_OR_RETURN(JSONToken name, dec_.Token());
+      if (name.kind != JSONToken::Kind::kString) {
+        return CannotUnmarshal(name, "optional attribute name");
+      }
+      names.insert(std::move(name.text));
+    }
+    ZESTOR_RETURN_IF_ERROR(dec_.Token().error());
+    return names;
+  }
+
+  JSONDecoder dec_;
+};
 
 }  // namespace
 
@@ -224,7 +231,7 @@ std::string Type::MarshalJSON() const {
 
 zestor::Result<Type> ParseJSONType(std::string_view data) {
   ZESTOR_RETURN_IF_ERROR(ValidateJSON(data));
-  return ParseTypeValue(data);
+  return TypeFormParser(data).Parse(false);
 }
 
 zestor::Error jsonType::UnmarshalJSON(std::string_view data) {

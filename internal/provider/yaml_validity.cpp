@@ -45,6 +45,50 @@ std::string_view TokenText(fy_token* token) {
   return text == nullptr ? std::string_view() : std::string_view(text, size);
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The value of a single-quoted scalar from its source between the quotes:
+// "''" is one quote; a line break with the blanks around it folds to one
+// space, or to n-1 line feeds when n breaks follow each other. libfyaml's own
+// text of such scalars is wrong or leaks memory when "''" repeats, so it is
+// decoded here. The parser has checked the syntax.
+std::string SingleQuotedText(std::string_view source) {
+  std::string out;
+  out.reserve(source.size());
+  size_t line_start = 0;  // where the current line's text begins in `out`
+  for (size_t i = 0; i < source.size();) {
+    const char c = source[i];
+    if (c == '\'') {
+      out += '\'';
+      i += 2;
+    } else if (c == '\n' || c == '\r') {
+      while (out.size() > line_start && IsBlank(out.back())) out.pop_back();
+      size_t breaks = 0;
+      while (i < source.size()) {
+        if (source[i] == '\r' || source[i] == '\n') {
+          if (source[i] == '\r' && i + 1 < source.size() && source[i + 1] == '\n') ++i;
+          ++breaks;
+          ++i;
+        } else if (IsBlank(source[i])) {
+          ++i;
+        } else {
+          break;
+        }
+      }
+      if (breaks == 1) {
+        out += ' ';
+      } else {
+        out.append(breaks - 1, '\n');
+      }
+      line_start = out.size();
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
 void DiscardDiagnostic(fy_diag*, void*, const char*, size_t) {}
 
 struct DiagDeleter {
@@ -70,6 +114,20 @@ class Event {
   fy_event* event_;
 };
 
+// The value of a scalar. `input` is the text being parsed.
+std::string ScalarText(const fy_event_scalar_data& scalar, std::string_view input) {
+  if (fy_token_scalar_style(scalar.value) == FYSS_SINGLE_QUOTED) {
+    const fy_mark* start = fy_token_start_mark(scalar.value);
+    const fy_mark* end = fy_token_end_mark(scalar.value);
+    if (start == nullptr || end == nullptr || start->input_pos > end->input_pos ||
+        end->input_pos > input.size()) {
+      return {};
+    }
+    return SingleQuotedText(input.substr(start->input_pos, end->input_pos - start->input_pos));
+  }
+  return std::string(TokenText(scalar.value));
+}
+
 // A plain scalar that the core schema reads as null.
 bool IsNullScalar(const fy_event_scalar_data& scalar) {
   if (fy_token_scalar_style(scalar.value) != FYSS_PLAIN) return false;
@@ -83,6 +141,9 @@ bool IsNullScalar(const fy_event_scalar_data& scalar) {
 // parser does not make.
 class DocumentChecker {
  public:
+  // `input` is the text being parsed; it must outlive the checker.
+  explicit DocumentChecker(std::string_view input) : input_(input) {}
+
   // Takes one event of the document; returns false when the document is
   // invalid.
   bool Take(const fy_event& event) {
@@ -133,9 +194,13 @@ class DocumentChecker {
   bool TakeScalar(const fy_event_scalar_data& scalar) {
     ++written_nodes_;
     if (open_.empty()) return TakeRootScalar(scalar);
-    const std::string_view text = TokenText(scalar.value);
+    // Only keys and anchored scalars need their text.
+    const Open& parent = open_.back();
+    const bool is_key = parent.kind == Collection::kMapping && parent.expecting_key;
+    std::string text;
+    if (is_key || scalar.anchor != nullptr) text = ScalarText(scalar, input_);
     if (scalar.anchor != nullptr) {
-      anchors_[std::string(TokenText(scalar.anchor))] = Anchor{true, true, std::string(text), 1};
+      anchors_[std::string(TokenText(scalar.anchor))] = Anchor{true, true, text, 1};
     }
     return TakeChild(/*is_scalar=*/true, text, 1);
   }
@@ -191,6 +256,7 @@ class DocumentChecker {
     return true;
   }
 
+  std::string_view input_;
   std::vector<Open> open_;
   std::unordered_map<std::string, Anchor> anchors_;
   std::uint64_t written_nodes_ = 0;
@@ -209,6 +275,9 @@ bool IsValidYAML(std::string_view text) {
   diag_cfg.colorize = false;
   const std::unique_ptr<fy_diag, DiagDeleter> diag(fy_diag_create(&diag_cfg));
   if (diag == nullptr) return false;
+  // Collected errors are never formatted: formatting the source excerpt of
+  // some errors in long texts reads out of bounds in libfyaml 0.7.
+  fy_diag_set_collect_errors(diag.get(), true);
 
   fy_parse_cfg cfg{};
   // Our own depth counter replaces the parser's limit of 64; the parser keeps
@@ -223,7 +292,7 @@ bool IsValidYAML(std::string_view text) {
     return false;
   }
 
-  DocumentChecker checker;
+  DocumentChecker checker(text);
   bool in_document = false;
   for (;;) {
     const Event event(parser.get(), fy_parser_parse(parser.get()));

@@ -96,6 +96,27 @@ TEST(ValidYAMLTest, Mappings) {
   EXPECT_ALL(cases);
 }
 
+// Keys are compared by their value, whatever their style.
+TEST(ValidYAMLTest, KeyTexts) {
+  const std::string many_quotes = "'" + std::string(20000, '\'') + "'";  // 9999 quotes
+  const YAMLCase cases[] = {
+      {"'a''b': 1\n\"a'b\": 2\n", false},
+      {"'x''''''''y': 1\n\"x''''y\": 2\n", false},
+      {"'x''''''''y': 1\n\"x'''y\": 2\n", true},
+      {"'a\n  b': 1\n'a b': 2\n", false},
+      {"'a  \n  b': 1\n\"a b\": 2\n", false},
+      {"'a\n\n  b': 1\n\"a\\nb\": 2\n", false},
+      {"'a\r\n\r\n\r\n  b': 1\n\"a\\n\\nb\": 2\n", false},
+      {"' a ': 1\n'a': 2\n", true},
+      {"\"a\\tb\": 1\n\"a\tb\": 2\n", false},
+      {"a b: 1\n\"a b\": 2\n", false},
+      {many_quotes + ": 1\n" + many_quotes + ": 2\n", false},
+      {many_quotes + ": 1\n'" + std::string(19998, '\'') + "': 2\n", true},
+      {"k: " + many_quotes + "\n", true},
+  };
+  EXPECT_ALL(cases);
+}
+
 TEST(ValidYAMLTest, Aliases) {
   const YAMLCase cases[] = {
       {"base: &b {x: 1}\nuse: *b\n", true},
@@ -201,6 +222,18 @@ TEST(ValidYAMLTest, ManyKeysAreCheckedInLinearTime) {
   EXPECT_TRUE(IsValidYAML(text));
   text += "key123: again\n";
   EXPECT_FALSE(IsValidYAML(text));
+}
+
+// Texts on which the parser's own error reporting or scalar text once failed.
+TEST(ValidYAMLTest, ParserFaultsAreContained) {
+  // An unterminated quoted scalar after two anchors, deep in a long text.
+  const std::string unterminated =
+      std::string(1000, ' ') + "&:    &|" + std::string(69, ' ') + "' \n" + std::string(1000, ' ');
+  EXPECT_FALSE(IsValidYAML(unterminated));
+  // Runs of "''" in a single-quoted scalar.
+  const std::string quotes = "a: '" + std::string(400000, '\'') + "'\n";
+  EXPECT_TRUE(IsValidYAML(quotes));
+  EXPECT_TRUE(IsValidYAML("'" + std::string(400000, '\'') + "': x\n"));
 }
 
 TEST(ValidYAMLTest, WritesNothingToStandardError) {

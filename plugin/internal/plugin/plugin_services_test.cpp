@@ -11,7 +11,7 @@
 #include "plugin/internal/plugin/grpc_broker.grpc.pb.h"
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
 #include "plugin/internal/plugin/grpc_stdio.grpc.pb.h"
-#include "protocol/ovprotov6/internal/protobuild/temp_socket_dir.h"
+#include "protocol/ovprotov6/internal/protobuild/unix_socket_test_server.h"
 
 namespace plugin {
 namespace {
@@ -59,28 +59,13 @@ class TestBroker final : public GRPCBroker::Service {
 
 class PluginServicesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(socket_dir_.ok());
-    const std::string address = socket_dir_.Address("plugin.sock");
-    grpc::ServerBuilder builder;
-    builder.AddListeningPort(address, grpc::InsecureServerCredentials());
-    builder.RegisterService(&controller_);
-    builder.RegisterService(&stdio_);
-    builder.RegisterService(&broker_);
-    server_ = builder.BuildAndStart();
-    ASSERT_NE(server_, nullptr);
-    channel_ = grpc::CreateChannel(address, grpc::InsecureChannelCredentials());
-  }
-  void TearDown() override {
-    if (server_ != nullptr) server_->Shutdown();
-  }
+  void SetUp() override { ASSERT_TRUE(server_.ok()); }
 
-  zestor::protobuild::TempSocketDir socket_dir_;
   TestController controller_;
   TestStdio stdio_;
   TestBroker broker_;
-  std::unique_ptr<grpc::Server> server_;
-  std::shared_ptr<grpc::Channel> channel_;
+  zestor::protobuild::UnixSocketTestServer server_{&controller_, &stdio_, &broker_};
+  std::shared_ptr<grpc::Channel> channel_ = server_.channel();
 };
 
 TEST_F(PluginServicesTest, ControllerShutdownIsUnary) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
-#include "protocol/ovprotov6/internal/protobuild/temp_socket_dir.h"
+#include "protocol/ovprotov6/internal/protobuild/unix_socket_test_server.h"
 
 namespace ovplugin6 {
 namespace {
@@ -32,24 +32,11 @@ class TestProvider final : public Provider::Service {
 
 class ProviderServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(socket_dir_.ok());
-    const std::string address = socket_dir_.Address("provider.sock");
-    grpc::ServerBuilder builder;
-    builder.AddListeningPort(address, grpc::InsecureServerCredentials());
-    builder.RegisterService(&service_);
-    server_ = builder.BuildAndStart();
-    ASSERT_NE(server_, nullptr);
-    channel_ = grpc::CreateChannel(address, grpc::InsecureChannelCredentials());
-  }
-  void TearDown() override {
-    if (server_ != nullptr) server_->Shutdown();
-  }
+  void SetUp() override { ASSERT_TRUE(server_.ok()); }
 
-  zestor::protobuild::TempSocketDir socket_dir_;
   TestProvider service_;
-  std::unique_ptr<grpc::Server> server_;
-  std::shared_ptr<grpc::Channel> channel_;
+  zestor::protobuild::UnixSocketTestServer server_{&service_};
+  std::shared_ptr<grpc::Channel> channel_ = server_.channel();
 };
 
 TEST_F(ProviderServiceTest, UnaryCallReturnsTheDefaultResponse) {

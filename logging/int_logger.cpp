@@ -253,21 +253,21 @@ std::shared_ptr<Logger> IntLogger::Hooked(std::shared_ptr<IntLogger> logger) con
 
 std::shared_ptr<Logger> IntLogger::With(std::span<const Arg> args) const {
   std::shared_ptr<IntLogger> copy = Copy();
-  std::vector<Field> fields = implied_;
+  // Old fields then new pairs; sorting keeps equal keys in that order, so the
+  // last of each run is the newest value.
+  std::vector<Field> all = implied_;
   const size_t pairs = args.size() / 2 * 2;
   for (size_t i = 0; i < pairs; i += 2) {
-    std::string key = KeyText(args[i]);
-    Value value = Value::FromArg(args[i + 1]);
-    auto it =
-        std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.key == key; });
-    if (it != fields.end()) {
-      it->value = std::move(value);
-    } else {
-      fields.push_back(Field{std::move(key), std::move(value)});
-    }
+    all.push_back(Field{KeyText(args[i]), Value::FromArg(args[i + 1])});
   }
-  std::stable_sort(fields.begin(), fields.end(),
+  std::stable_sort(all.begin(), all.end(),
                    [](const Field& a, const Field& b) { return a.key < b.key; });
+  std::vector<Field> fields;
+  fields.reserve(all.size() + 1);
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (i + 1 < all.size() && all[i + 1].key == all[i].key) continue;
+    fields.push_back(std::move(all[i]));
+  }
   if (args.size() % 2 == 1) {
     fields.push_back(Field{std::string(kExtraValueKey), Value::FromArg(args.back())});
   }

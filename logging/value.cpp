@@ -82,16 +82,15 @@ Value Value::List(std::vector<Value> items) {
 }
 
 Value Value::Map(std::vector<Field> entries) {
-  // Keep the last entry of each key, then sort by key.
+  // Sort by key keeping equal keys in their order, then keep the last of each.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Field& a, const Field& b) { return a.key < b.key; });
   std::vector<Field> unique;
   unique.reserve(entries.size());
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    const bool seen =
-        std::any_of(unique.begin(), unique.end(), [&](const Field& f) { return f.key == it->key; });
-    if (!seen) unique.push_back(std::move(*it));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i + 1 < entries.size() && entries[i + 1].key == entries[i].key) continue;
+    unique.push_back(std::move(entries[i]));
   }
-  std::stable_sort(unique.begin(), unique.end(),
-                   [](const Field& a, const Field& b) { return a.key < b.key; });
   Value v;
   v.kind_ = ValueKind::kMap;
   v.map_ = std::move(unique);

@@ -176,6 +176,8 @@ class Reader {
                                       const AttributePath& path, int depth) {
     const bool is_set = type.Kind() == TypeKind::kSet;
     const Type& element_type = type.ElementType();
+    // A kind pattern has no element type to decode against (or to name in paths).
+    if (!element_type.IsValid()) return path.NewErrorf("unknown type %s", type.String().c_str());
     JSONDecoder dec(data);
     ZESTOR_RETURN_IF_ERROR(Open(dec, '[', path));
     std::vector<Value> elements;
@@ -205,6 +207,8 @@ class Reader {
   zestor::Result<Value> ReadMap(std::string_view data, const Type& type, const AttributePath& path,
                                 int depth) {
     const Type& element_type = type.ElementType();
+    // A kind pattern has no element type to decode against (or to name in paths).
+    if (!element_type.IsValid()) return path.NewErrorf("unknown type %s", type.String().c_str());
     JSONDecoder dec(data);
     ZESTOR_RETURN_IF_ERROR(Open(dec, '{', path));
     std::map<std::string, Value> elements;

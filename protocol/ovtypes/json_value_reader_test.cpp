@@ -219,9 +219,10 @@ TEST(JSONValueReaderTest, ImpossibleConstructionsAreErrors) {
 }
 
 TEST(JSONValueReaderTest, KindPatternsAreRefused) {
-  EXPECT_EQ(Read("[null]", ListKind()).error().Message(),
-            "ElementKeyInt(0): unknown type invalid type");
+  EXPECT_EQ(Read("[null]", ListKind()).error().Message(), "unknown type ovtypes.List");
   EXPECT_EQ(Read("null", Type()).error().Message(), "unknown type invalid type");
+  EXPECT_EQ(Read(R"(["x"])", SetKind()).error().Message(), "unknown type ovtypes.Set");
+  EXPECT_EQ(Read(R"({"k":1})", MapKind()).error().Message(), "unknown type ovtypes.Map");
 }
 
 TEST(JSONValueReaderTest, NestingIsBounded) {

@@ -1,6 +1,7 @@
 #include "framework/internal/fromproto6/arguments_data.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,13 +183,13 @@ bool SelfValidate(const zestor::Context& ctx, const attr::AnyType& type, const o
   return true;
 }
 
-}  // namespace
+// The wire argument at an index; null for an absent entry.
+using ArgumentAt = std::function<const ovprotov6::DynamicValue*(size_t)>;
 
-std::pair<function::ArgumentsData, std::optional<FuncError>> ArgumentsData(
-    const zestor::Context& ctx, std::span<const ovprotov6::DynamicValue> arguments,
+std::pair<function::ArgumentsData, std::optional<FuncError>> Decode(
+    const zestor::Context& ctx, size_t given, const ArgumentAt& argument_at,
     const function::Definition& definition) {
   const size_t positional = definition.Parameters.size();
-  const size_t given = arguments.size();
   const bool has_variadic = definition.VariadicParameter.has_value();
 
   if (!has_variadic && given != positional) {
@@ -226,7 +227,10 @@ std::pair<function::ArgumentsData, std::optional<FuncError>> ArgumentsData(
       return {function::ArgumentsData(), accumulated};
     }
 
-    zestor::Result<ovtypes::Value> wire = arguments[index].Unmarshal(type->OrvaneType(ctx));
+    const ovprotov6::DynamicValue* argument = argument_at(index);
+    zestor::Result<ovtypes::Value> wire =
+        argument != nullptr ? argument->Unmarshal(type->OrvaneType(ctx))
+                            : ovprotov6::DynamicValue{}.Unmarshal(ovtypes::Type());
     if (!wire.ok()) {
       accumulated = ConcatFuncErrors(
           accumulated,
@@ -279,6 +283,26 @@ std::pair<function::ArgumentsData, std::optional<FuncError>> ArgumentsData(
   if (accumulated.has_value()) return {function::ArgumentsData(std::move(values)), accumulated};
   values.push_back(std::move(tuple));
   return {function::ArgumentsData(std::move(values)), std::nullopt};
+}
+
+}  // namespace
+
+std::pair<function::ArgumentsData, std::optional<FuncError>> ArgumentsData(
+    const zestor::Context& ctx, std::span<const ovprotov6::DynamicValue> arguments,
+    const function::Definition& definition) {
+  return Decode(
+      ctx, arguments.size(), [&](size_t index) { return &arguments[index]; }, definition);
+}
+
+std::pair<function::ArgumentsData, std::optional<FuncError>> ArgumentsData(
+    const zestor::Context& ctx, std::span<const std::optional<ovprotov6::DynamicValue>> arguments,
+    const function::Definition& definition) {
+  return Decode(
+      ctx, arguments.size(),
+      [&](size_t index) -> const ovprotov6::DynamicValue* {
+        return arguments[index].has_value() ? &*arguments[index] : nullptr;
+      },
+      definition);
 }
 
 }  // namespace fromproto6

@@ -24,5 +24,10 @@ namespace fromproto6 {
 std::pair<function::ArgumentsData, std::optional<function::FuncError>> ArgumentsData(
     const zestor::Context& ctx, std::span<const ovprotov6::DynamicValue> arguments,
     const function::Definition& definition);
+// The same for the wire record's list, whose entries may be absent; an absent
+// entry fails to decode like one without bytes.
+std::pair<function::ArgumentsData, std::optional<function::FuncError>> ArgumentsData(
+    const zestor::Context& ctx, std::span<const std::optional<ovprotov6::DynamicValue>> arguments,
+    const function::Definition& definition);
 
 }  // namespace fromproto6

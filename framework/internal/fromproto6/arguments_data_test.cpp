@@ -261,6 +261,22 @@ TEST(ArgumentsDataDecodeTest, StructuralFailuresStopAtTheFirstArgument) {
             "DynamicValue had no JSON or msgpack data set");
 }
 
+TEST(ArgumentsDataDecodeTest, AbsentWireEntries) {
+  const function::Definition two{.Parameters = {function::StringParameter{.Name = "a"},
+                                                function::StringParameter{.Name = "b"}}};
+  const std::vector<std::optional<DynamicValue>> present = {Str("x"), Str("y")};
+  const auto [data, error] = ArgumentsData(zestor::Context(), present, two);
+  EXPECT_EQ(error, std::nullopt);
+  EXPECT_EQ(data.Values().size(), 2u);
+
+  const std::vector<std::optional<DynamicValue>> absent = {Str("x"), std::nullopt};
+  const auto [absent_data, absent_error] = ArgumentsData(zestor::Context(), absent, two);
+  EXPECT_EQ(absent_error,
+            NewArgumentFuncError(1, C + "Unable to unmarshal DynamicValue at position 1: "
+                                        "DynamicValue had no JSON or msgpack data set"));
+  EXPECT_TRUE(absent_data.Values().empty());
+}
+
 // A parameter of other code without a type.
 struct UntypedParameter {
   bool GetAllowNullValue() const { return false; }

@@ -228,6 +228,20 @@ TEST(ArgumentsDataDecodeTest, VariadicArgumentsBecomeOneTuple) {
   EXPECT_TRUE(data.Values()[0]->Equal(basetypes::NewTupleValueMust({}, {})));
 }
 
+TEST(ArgumentsDataDecodeTest, VariadicArgumentsReadIntoAList) {
+  const function::Definition definition{
+      .Parameters = {function::NumberParameter{.Name = "first"}},
+      .VariadicParameter = function::StringParameter{.Name = "rest"}};
+  const auto [data, error] =
+      Decode({MsgPack(basetypes::testing::WireNumber("3")), Str("a"), Str("b")}, definition);
+  ASSERT_EQ(error, std::nullopt);
+  ovtypes::Number first;
+  std::vector<std::string> rest;
+  EXPECT_EQ(data.Get(zestor::Context(), &first, &rest), std::nullopt);
+  EXPECT_EQ(first.Compare(Num("3")), 0);
+  EXPECT_EQ(rest, (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(ArgumentsDataDecodeTest, StructuralFailuresStopAtTheFirstArgument) {
   const function::Definition three{.Parameters = {function::StringParameter{.Name = "a"},
                                                   function::NumberParameter{.Name = "b"},

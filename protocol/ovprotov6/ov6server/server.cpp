@@ -1,0 +1,176 @@
+#include "protocol/ovprotov6/ov6server/server.h"
+
+#include <cstdlib>
+
+#include "logging/ovsdklog/test_sink.h"
+#include "protocol/internal/logging/keys.h"
+#include "protocol/internal/logging/protocol_context.h"
+#include "protocol/internal/logging/provider_logger_name.h"
+#include "protocol/ovprotov6/ov6server/response_logging.h"
+#include "protocol/ovprotov6/ov6server/server_call.h"
+#include "protocol/ovprotov6/ov6server/status.h"
+
+namespace ov6server {
+namespace {
+
+namespace pl = protocol_logging;
+
+// The logger options of the SDK loggers (first) and the provider logger.
+std::pair<ovsdklog::Options, ovsdklog::Options> LoggerOptions(const std::string& name,
+                                                              const ServeConfig& config,
+                                                              const ServerSystem& system) {
+  ovsdklog::Options sdk;
+  if (!config.disableLogInitStderr) sdk.push_back(ovsdklog::WithStderrFromInit());
+  if (config.disableLogLocation) sdk.push_back(ovsdklog::WithoutLocation());
+
+  ovsdklog::Options provider = sdk;
+  std::string logger_name =
+      !config.envVar.empty() ? config.envVar : pl::ProviderLoggerName(name, *system.process_log);
+  if (!logger_name.empty()) {
+    provider.push_back(ovsdklog::WithLogName(logger_name));
+    provider.push_back(
+        ovsdklog::WithLevelFromEnv("OV_LOG_PROVIDER", {logger_name}, *system.environment));
+  }
+
+  if (system.log_output) {
+    sdk.push_back(ovsdklog::WithOutput(system.log_output));
+    provider.push_back(ovsdklog::WithOutput(system.log_output));
+  }
+  return {std::move(sdk), std::move(provider)};
+}
+
+// The call's own context: it ends when the handler returns (the Call ends
+// it), or at the host's deadline.
+std::pair<zestor::Context, zestor::CancelFunc> CallContext(const grpc::ServerContext* context) {
+  if (context != nullptr) {
+    auto deadline = context->deadline();
+    if (deadline != std::chrono::system_clock::time_point::max()) {
+      auto remaining = deadline - std::chrono::system_clock::now();
+      return zestor::Context().WithDeadline(
+          std::chrono::steady_clock::now() +
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(remaining));
+    }
+  }
+  return zestor::Context().WithCancel();
+}
+
+}  // namespace
+
+Server::Server(std::string name, std::shared_ptr<ovprotov6::ProviderServer> downstream,
+               const ServeConfig& config, const ServerSystem& system)
+    : downstream_(std::move(downstream)),
+      test_handle_(config.useLoggingSink),
+      name_(std::move(name)),
+      protocol_data_(system.environment->Get("OV_LOG_SDK_PROTO_DATA_DIR").value_or(""),
+                     system.clock, system.data_dir_notice_logged),
+      system_(system) {
+  if (!downstream_) zestor::Panic("ov6server: the downstream ProviderServer is null");
+  std::tie(ovlog_sdk_opts_, ovlog_opts_) = LoggerOptions(name_, config, system_);
+}
+
+zestor::Context Server::LoggingContext(const zestor::Context& parent, std::string_view rpc,
+                                       TypeField type_field, std::string_view type_name) const {
+  zestor::Context ctx = parent;
+  if (test_handle_ != nullptr) {
+    ovsdklog::TestSinkProcess process;
+    process.environment = system_.environment;
+    ctx = ovsdklog::RegisterTestSink(ctx, *test_handle_, process);
+  }
+  ctx = pl::InitContext(ctx, ovlog_sdk_opts_, ovlog_opts_, *system_.environment);
+  ctx = pl::RequestIdContext(ctx, system_.random);
+  ctx = pl::ProviderAddressContext(ctx, name_);
+  ctx = pl::ProtocolVersionContext(ctx, kProtocolVersion);
+  ctx = pl::RpcContext(ctx, rpc);
+  switch (type_field) {
+    case TypeField::kResource:
+      ctx = pl::ResourceContext(ctx, type_name);
+      break;
+    case TypeField::kDataSource:
+      ctx = pl::DataSourceContext(ctx, type_name);
+      break;
+    case TypeField::kEphemeralResource:
+      ctx = pl::EphemeralResourceContext(ctx, type_name);
+      break;
+    case TypeField::kNone:
+      break;
+  }
+  return ctx;
+}
+
+ovprotov6::ProviderServerWithEphemeralResources* Server::EphemeralDownstream() const {
+  return dynamic_cast<ovprotov6::ProviderServerWithEphemeralResources*>(downstream_.get());
+}
+
+Server::Call::Call(const Server& server, const grpc::ServerContext* grpc_context,
+                   std::string_view rpc, TypeField type_field, std::string_view type_name,
+                   bool stoppable)
+    : server_(server), rpc_(rpc) {
+  auto [call_ctx, call_cancel] = CallContext(grpc_context);
+  call_cancel_ = call_cancel;
+  ctx_ = server.LoggingContext(call_ctx, rpc, type_field, type_name);
+  if (stoppable) {
+    auto [stop_ctx, stop_cancel] = server.stop_.StoppableContext(ctx_);
+    ctx_ = stop_ctx;
+    stop_cancel_ = stop_cancel;
+  }
+  pl::ProtocolTrace(ctx_, "Received request");
+}
+
+Server::Call::~Call() {
+  pl::ProtocolTrace(ctx_, "Served request");
+  stop_cancel_();
+  call_cancel_();
+}
+
+void Server::Call::RequestData(std::string_view field,
+                               const std::optional<ovprotov6::DynamicValue>& value) const {
+  server_.protocol_data_.WriteDynamicValue(ctx_, rpc_, "Request", field, value);
+}
+
+void Server::Call::RequestPrivateData(std::string_view field, std::string_view data) const {
+  server_.protocol_data_.WritePrivateData(ctx_, rpc_, "Request", field, data);
+}
+
+void Server::Call::ResponseData(std::string_view field,
+                                const std::optional<ovprotov6::DynamicValue>& value,
+                                std::string_view message) const {
+  server_.protocol_data_.WriteDynamicValue(ctx_, rpc_, message, field, value);
+}
+
+void Server::Call::ResponsePrivateData(std::string_view field, std::string_view data,
+                                       std::string_view message) const {
+  server_.protocol_data_.WritePrivateData(ctx_, rpc_, message, field, data);
+}
+
+zestor::Context Server::Call::SendingDownstream() {
+  ctx_ = WithRequestStart(ctx_, std::chrono::steady_clock::now());
+  pl::ProtocolTrace(ctx_, "Sending request downstream");
+  return ctx_;
+}
+
+grpc::Status Server::Call::DownstreamError(const zestor::Error& error) const {
+  pl::ProtocolError(ctx_, "Error from downstream", {pl::kKeyError, error});
+  return StatusFromError(error);
+}
+
+zestor::Result<std::unique_ptr<Server>> TryNew(
+    std::string name, std::shared_ptr<ovprotov6::ProviderServer> downstream,
+    const ServeOpts& options, const ServerSystem& system) {
+  ServeConfig config;
+  zestor::Error error = ApplyServeOpts(options, config);
+  if (error) return error;
+  return std::make_unique<Server>(std::move(name), std::move(downstream), config, system);
+}
+
+std::unique_ptr<Server> New(std::string name, std::shared_ptr<ovprotov6::ProviderServer> downstream,
+                            const ServeOpts& options, const ServerSystem& system) {
+  zestor::Result<std::unique_ptr<Server>> server =
+      TryNew(std::move(name), std::move(downstream), options, system);
+  if (!server.ok()) {
+    system.process_log->Print(server.error().Message());
+    std::exit(1);
+  }
+  return std::move(server).value();
+}
+
+}  // namespace ov6server

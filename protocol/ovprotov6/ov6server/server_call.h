@@ -1,0 +1,57 @@
+// Server::Call: the steps every handler shares, from the request context to
+// "Served request". Private to the server's sources.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "common/context.h"
+#include "protocol/ovprotov6/dynamic_value.h"
+#include "protocol/ovprotov6/ov6server/server.h"
+
+namespace ov6server {
+
+class Server::Call {
+ public:
+  // Builds the request context (logging, then the stoppable context unless
+  // `stoppable` is false) and logs "Received request".
+  Call(const Server& server, const grpc::ServerContext* grpc_context, std::string_view rpc,
+       TypeField type_field, std::string_view type_name, bool stoppable = true);
+  // Logs "Served request", then ends the call's contexts.
+  ~Call();
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+
+  const zestor::Context& ctx() const { return ctx_; }
+
+  // Protocol data files for the request's and the response's fields.
+  void RequestData(std::string_view field,
+                   const std::optional<ovprotov6::DynamicValue>& value) const;
+  void RequestPrivateData(std::string_view field, std::string_view data) const;
+  void ResponseData(std::string_view field, const std::optional<ovprotov6::DynamicValue>& value,
+                    std::string_view message = "Response") const;
+  void ResponsePrivateData(std::string_view field, std::string_view data,
+                           std::string_view message = "Response") const;
+
+  // Records the start time and logs "Sending request downstream"; the
+  // returned context is the one to call downstream with.
+  zestor::Context SendingDownstream();
+  // Logs "Error from downstream" and gives the call's status for `error`.
+  grpc::Status DownstreamError(const zestor::Error& error) const;
+
+ private:
+  const Server& server_;
+  std::string_view rpc_;
+  zestor::CancelFunc call_cancel_;
+  zestor::CancelFunc stop_cancel_;
+  zestor::Context ctx_;
+};
+
+// The gRPC layer always supplies the request; an absent one reads as the
+// empty message.
+template <typename Message>
+const Message& Or(const Message* message) {
+  return message != nullptr ? *message : Message::default_instance();
+}
+
+}  // namespace ov6server

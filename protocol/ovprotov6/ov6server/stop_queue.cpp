@@ -1,0 +1,74 @@
+#include "protocol/ovprotov6/ov6server/stop_queue.h"
+
+#include <utility>
+#include <vector>
+
+namespace ov6server {
+
+uint64_t StopQueue::Watch(std::function<void()> on_close) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!closed_) {
+      uint64_t id = next_id_++;
+      watchers_.emplace(id, std::move(on_close));
+      return id;
+    }
+  }
+  on_close();
+  return 0;
+}
+
+void StopQueue::Unwatch(uint64_t id) {
+  std::function<void()> dropped;
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = watchers_.find(id);
+  if (it == watchers_.end()) return;
+  // Destroyed after the lock is released: the callback may hold the last
+  // reference to state whose destruction touches this queue.
+  dropped = std::move(it->second);
+  watchers_.erase(it);
+}
+
+void StopQueue::Close() {
+  std::map<uint64_t, std::function<void()>> watchers;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (closed_) return;
+    closed_ = true;
+    watchers.swap(watchers_);
+  }
+  for (auto& [id, on_close] : watchers) on_close();
+}
+
+bool StopQueue::Closed() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return closed_;
+}
+
+std::pair<zestor::Context, zestor::CancelFunc> StopChannel::StoppableContext(
+    const zestor::Context& parent) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto [ctx, cancel] = parent.WithCancel();
+  std::shared_ptr<StopQueue> queue = current_;
+  uint64_t id = queue->Watch([cancel = cancel] { cancel(); });
+  // The watcher's other way out: the call's own context ends first.
+  std::weak_ptr<StopQueue> weak_queue = queue;
+  ctx.OnDone([weak_queue, id] {
+    if (std::shared_ptr<StopQueue> q = weak_queue.lock()) q->Unwatch(id);
+  });
+  return {ctx, cancel};
+}
+
+void StopChannel::Stop() {
+  std::shared_ptr<StopQueue> closing;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    closing = std::exchange(current_, std::make_shared<StopQueue>());
+  }
+  // Closed outside the lock, so cancellation callbacks may start new calls. A
+  // call that took this queue before the swap is still cancelled: watching a
+  // closed queue cancels at once.
+  closing->Close();
+}
+
+}  // namespace ov6server

@@ -1,0 +1,59 @@
+#include "internal/provider/between_function.h"
+
+#include <memory>
+
+#include "framework/function/bool_return.h"
+#include "framework/function/definition.h"
+#include "framework/function/number_parameter.h"
+#include "internal/provider/check_run.h"
+#include "protocol/ovtypes/number.h"
+
+namespace provider {
+
+namespace {
+
+// Exact comparisons: no operand is rounded on the way.
+bool IsInRange(const ovtypes::Number& number, const ovtypes::Number& begin,
+               const ovtypes::Number& end) {
+  if (number.Compare(begin) < 0) return false;
+  return number.Compare(end) <= 0;
+}
+
+}  // namespace
+
+void BetweenFunction::Metadata(const zestor::Context& /*ctx*/,
+                               const function::MetadataRequest& /*request*/,
+                               function::MetadataResponse* response) const {
+  response->Name = "between";
+}
+
+void BetweenFunction::Definition(const zestor::Context& /*ctx*/,
+                                 const function::DefinitionRequest& /*request*/,
+                                 function::DefinitionResponse* response) const {
+  response->Definition = function::Definition{
+      .Parameters =
+          {
+              function::NumberParameter{.Description = "The beginning of the range",
+                                        .Name = "begin"},
+              function::NumberParameter{.Description = "The end of the range", .Name = "end"},
+              function::NumberParameter{.Description = "The number to check", .Name = "number"},
+          },
+      .Return = function::BoolReturn{},
+      .Summary = "Checks whether a number is within a given range",
+  };
+}
+
+void BetweenFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
+                          function::RunResponse* response) const {
+  ovtypes::Number begin;
+  ovtypes::Number end;
+  ovtypes::Number number;
+  if (!ReadKnownArguments(ctx, request, response, &begin, &end, &number)) return;
+  SetBoolResult(ctx, response, IsInRange(number, begin, end));
+}
+
+std::unique_ptr<function::Function> NewBetweenFunction() {
+  return std::make_unique<BetweenFunction>();
+}
+
+}  // namespace provider

@@ -1,0 +1,51 @@
+#include "internal/provider/contains_function.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/function/bool_return.h"
+#include "framework/function/definition.h"
+#include "framework/function/list_parameter.h"
+#include "framework/function/string_parameter.h"
+#include "framework/types/basetypes/string_type.h"
+#include "internal/provider/check_run.h"
+
+namespace provider {
+
+void ContainsFunction::Metadata(const zestor::Context& /*ctx*/,
+                                const function::MetadataRequest& /*request*/,
+                                function::MetadataResponse* response) const {
+  response->Name = "contains";
+}
+
+void ContainsFunction::Definition(const zestor::Context& /*ctx*/,
+                                  const function::DefinitionRequest& /*request*/,
+                                  function::DefinitionResponse* response) const {
+  response->Definition = function::Definition{
+      .Parameters =
+          {
+              function::ListParameter{.ElementType = basetypes::StringType{},
+                                      .Description = "The list to check",
+                                      .Name = "list"},
+              function::StringParameter{.Description = "The element to check", .Name = "element"},
+          },
+      .Return = function::BoolReturn{},
+      .Summary = "Checks whether an element is in a list",
+  };
+}
+
+void ContainsFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
+                           function::RunResponse* response) const {
+  std::vector<std::string> list;
+  std::string element;
+  if (!ReadKnownArguments(ctx, request, response, &list, &element)) return;
+  SetBoolResult(ctx, response, std::find(list.begin(), list.end(), element) != list.end());
+}
+
+std::unique_ptr<function::Function> NewContainsFunction() {
+  return std::make_unique<ContainsFunction>();
+}
+
+}  // namespace provider

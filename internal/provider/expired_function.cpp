@@ -1,0 +1,44 @@
+#include "internal/provider/expired_function.h"
+
+#include <memory>
+#include <string>
+
+#include "framework/function/bool_return.h"
+#include "framework/function/definition.h"
+#include "framework/function/string_parameter.h"
+#include "internal/provider/check_run.h"
+#include "internal/provider/rfc3339_timestamp.h"
+
+namespace provider {
+
+void ExpiredFunction::Metadata(const zestor::Context& /*ctx*/,
+                               const function::MetadataRequest& /*request*/,
+                               function::MetadataResponse* response) const {
+  response->Name = "expired";
+}
+
+void ExpiredFunction::Definition(const zestor::Context& /*ctx*/,
+                                 const function::DefinitionRequest& /*request*/,
+                                 function::DefinitionResponse* response) const {
+  response->Definition = function::Definition{
+      .Parameters =
+          {
+              function::StringParameter{.Description = "The string to check", .Name = "timestamp"},
+          },
+      .Return = function::BoolReturn{},
+      .Summary = "Checks whether a timestamp in RFC3339 format is expired",
+  };
+}
+
+void ExpiredFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
+                          function::RunResponse* response) const {
+  std::string timestamp;
+  if (!ReadKnownArguments(ctx, request, response, &timestamp)) return;
+  SetBoolResult(ctx, response, IsExpired(timestamp, SystemClock()));
+}
+
+std::unique_ptr<function::Function> NewExpiredFunction() {
+  return std::make_unique<ExpiredFunction>();
+}
+
+}  // namespace provider

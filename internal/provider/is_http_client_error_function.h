@@ -1,0 +1,25 @@
+// IsHTTPClientErrorFunction: "http_client_error", whether an integer is one of the client error
+// status codes 400 to 418, 421 to 426, 428, 429, 431 and 451; other codes of the class and values
+// beyond them give false.
+#pragma once
+
+#include <memory>
+
+#include "common/context.h"
+#include "framework/function/function.h"
+
+namespace provider {
+
+class IsHTTPClientErrorFunction final : public function::Function {
+ public:
+  void Metadata(const zestor::Context& ctx, const function::MetadataRequest& request,
+                function::MetadataResponse* response) const override;
+  void Definition(const zestor::Context& ctx, const function::DefinitionRequest& request,
+                  function::DefinitionResponse* response) const override;
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
+
+std::unique_ptr<function::Function> NewIsHTTPClientErrorFunction();
+
+}  // namespace provider

@@ -1,0 +1,55 @@
+#include "internal/provider/is_http_server_error_function.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/function/bool_return.h"
+#include "framework/function/definition.h"
+#include "framework/function/int64_parameter.h"
+#include "framework/types/basetypes/int64_value.h"
+#include "internal/provider/check_run.h"
+
+namespace provider {
+
+namespace {
+
+// Compared as the full signed 64-bit value: a value whose low bits match a
+// listed code while its high bits are set is not that code.
+bool IsServerErrorStatusCode(int64_t code) {
+  return (code >= 500 && code <= 508) || code == 510 || code == 511;
+}
+
+}  // namespace
+
+void IsHTTPServerErrorFunction::Metadata(const zestor::Context& /*ctx*/,
+                                         const function::MetadataRequest& /*request*/,
+                                         function::MetadataResponse* response) const {
+  response->Name = "http_server_error";
+}
+
+void IsHTTPServerErrorFunction::Definition(const zestor::Context& /*ctx*/,
+                                           const function::DefinitionRequest& /*request*/,
+                                           function::DefinitionResponse* response) const {
+  response->Definition = function::Definition{
+      .Parameters =
+          {
+              function::Int64Parameter{.Description = "The HTTP status code to check",
+                                       .Name = "status_code"},
+          },
+      .Return = function::BoolReturn{},
+      .Summary = "Checks whether an HTTP status code is a server error status code",
+  };
+}
+
+void IsHTTPServerErrorFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
+                                    function::RunResponse* response) const {
+  basetypes::Int64Value status_code;
+  if (!ReadKnownArguments(ctx, request, response, &status_code)) return;
+  SetBoolResult(ctx, response, IsServerErrorStatusCode(status_code.ValueInt64()));
+}
+
+std::unique_ptr<function::Function> NewIsHTTPServerErrorFunction() {
+  return std::make_unique<IsHTTPServerErrorFunction>();
+}
+
+}  // namespace provider

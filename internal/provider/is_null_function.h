@@ -1,0 +1,24 @@
+// IsNullFunction: "null", whether an argument of any type is null, or a known value holding
+// a null (a null of a concrete type, such as a null String).
+#pragma once
+
+#include <memory>
+
+#include "common/context.h"
+#include "framework/function/function.h"
+
+namespace provider {
+
+class IsNullFunction final : public function::Function {
+ public:
+  void Metadata(const zestor::Context& ctx, const function::MetadataRequest& request,
+                function::MetadataResponse* response) const override;
+  void Definition(const zestor::Context& ctx, const function::DefinitionRequest& request,
+                  function::DefinitionResponse* response) const override;
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
+
+std::unique_ptr<function::Function> NewIsNullFunction();
+
+}  // namespace provider

@@ -1,0 +1,44 @@
+#include "internal/provider/less_function.h"
+
+#include <memory>
+
+#include "framework/function/bool_return.h"
+#include "framework/function/definition.h"
+#include "framework/function/number_parameter.h"
+#include "internal/provider/check_run.h"
+#include "protocol/ovtypes/number.h"
+
+namespace provider {
+
+void LessFunction::Metadata(const zestor::Context& /*ctx*/,
+                            const function::MetadataRequest& /*request*/,
+                            function::MetadataResponse* response) const {
+  response->Name = "less";
+}
+
+void LessFunction::Definition(const zestor::Context& /*ctx*/,
+                              const function::DefinitionRequest& /*request*/,
+                              function::DefinitionResponse* response) const {
+  response->Definition = function::Definition{
+      .Parameters =
+          {
+              function::NumberParameter{.Description = "The number to compare against",
+                                        .Name = "compare_against"},
+              function::NumberParameter{.Description = "The number to check", .Name = "number"},
+          },
+      .Return = function::BoolReturn{},
+      .Summary = "Checks whether a number is less than a given number",
+  };
+}
+
+void LessFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
+                       function::RunResponse* response) const {
+  ovtypes::Number compare_against;
+  ovtypes::Number number;
+  if (!ReadKnownArguments(ctx, request, response, &compare_against, &number)) return;
+  SetBoolResult(ctx, response, number.Compare(compare_against) < 0);
+}
+
+std::unique_ptr<function::Function> NewLessFunction() { return std::make_unique<LessFunction>(); }
+
+}  // namespace provider

@@ -1,0 +1,45 @@
+#include "internal/provider/not_null_function.h"
+
+#include <memory>
+
+#include "framework/function/bool_return.h"
+#include "framework/function/definition.h"
+#include "framework/function/dynamic_parameter.h"
+#include "framework/types/basetypes/dynamic_value.h"
+#include "internal/provider/check_run.h"
+
+namespace provider {
+
+void NotNullFunction::Metadata(const zestor::Context& /*ctx*/,
+                               const function::MetadataRequest& /*request*/,
+                               function::MetadataResponse* response) const {
+  response->Name = "not_null";
+}
+
+void NotNullFunction::Definition(const zestor::Context& /*ctx*/,
+                                 const function::DefinitionRequest& /*request*/,
+                                 function::DefinitionResponse* response) const {
+  response->Definition = function::Definition{
+      .Parameters =
+          {
+              function::DynamicParameter{.AllowNullValue = true,
+                                         .Description = "The argument to check",
+                                         .Name = "argument"},
+          },
+      .Return = function::BoolReturn{},
+      .Summary = "Checks whether a given argument is not null",
+  };
+}
+
+void NotNullFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
+                          function::RunResponse* response) const {
+  basetypes::DynamicValue argument;
+  if (!ReadArguments(ctx, request, response, &argument)) return;
+  SetBoolResult(ctx, response, !argument.IsNull() && !argument.IsUnderlyingValueNull());
+}
+
+std::unique_ptr<function::Function> NewNotNullFunction() {
+  return std::make_unique<NotNullFunction>();
+}
+
+}  // namespace provider

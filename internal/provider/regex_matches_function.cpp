@@ -1,0 +1,56 @@
+#include "internal/provider/regex_matches_function.h"
+
+#include <memory>
+#include <string>
+
+#include "common/result.h"
+#include "framework/function/bool_return.h"
+#include "framework/function/definition.h"
+#include "framework/function/func_error.h"
+#include "framework/function/string_parameter.h"
+#include "internal/provider/check_run.h"
+#include "internal/provider/regex_match.h"
+
+namespace provider {
+
+void RegexMatchesFunction::Metadata(const zestor::Context& /*ctx*/,
+                                    const function::MetadataRequest& /*request*/,
+                                    function::MetadataResponse* response) const {
+  response->Name = "regex";
+}
+
+void RegexMatchesFunction::Definition(const zestor::Context& /*ctx*/,
+                                      const function::DefinitionRequest& /*request*/,
+                                      function::DefinitionResponse* response) const {
+  response->Definition = function::Definition{
+      .Parameters =
+          {
+              function::StringParameter{
+                  .Description = "The regular expression pattern to match against",
+                  .Name = "pattern"},
+              function::StringParameter{
+                  .Description = "The string to match against the regular expression", .Name = "s"},
+          },
+      .Return = function::BoolReturn{},
+      .Summary = "Check if a string matches a regular expression",
+  };
+}
+
+void RegexMatchesFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
+                               function::RunResponse* response) const {
+  std::string pattern;
+  std::string s;
+  if (!ReadKnownArguments(ctx, request, response, &pattern, &s)) return;
+  const zestor::Result<bool> matches = RegexMatches(pattern, s);
+  if (!matches.ok()) {
+    response->Error = function::NewFuncError(matches.error().Message());
+    return;
+  }
+  SetBoolResult(ctx, response, *matches);
+}
+
+std::unique_ptr<function::Function> NewRegexMatchesFunction() {
+  return std::make_unique<RegexMatchesFunction>();
+}
+
+}  // namespace provider

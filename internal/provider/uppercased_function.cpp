@@ -1,0 +1,44 @@
+#include "internal/provider/uppercased_function.h"
+
+#include <memory>
+#include <string>
+
+#include "framework/function/bool_return.h"
+#include "framework/function/definition.h"
+#include "framework/function/string_parameter.h"
+#include "internal/provider/check_run.h"
+#include "internal/provider/letter_case.h"
+
+namespace provider {
+
+void UppercasedFunction::Metadata(const zestor::Context& /*ctx*/,
+                                  const function::MetadataRequest& /*request*/,
+                                  function::MetadataResponse* response) const {
+  response->Name = "uppercased";
+}
+
+void UppercasedFunction::Definition(const zestor::Context& /*ctx*/,
+                                    const function::DefinitionRequest& /*request*/,
+                                    function::DefinitionResponse* response) const {
+  response->Definition = function::Definition{
+      .Parameters =
+          {
+              function::StringParameter{.Description = "The string to check", .Name = "string"},
+          },
+      .Return = function::BoolReturn{},
+      .Summary = "Checks whether a string is uppercased",
+  };
+}
+
+void UppercasedFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
+                             function::RunResponse* response) const {
+  std::string text;
+  if (!ReadKnownArguments(ctx, request, response, &text)) return;
+  SetBoolResult(ctx, response, IsUpper(text));
+}
+
+std::unique_ptr<function::Function> NewUppercasedFunction() {
+  return std::make_unique<UppercasedFunction>();
+}
+
+}  // namespace provider

@@ -1,0 +1,24 @@
+// ValidJSONFunction: "valid_json", whether a text is one JSON document whose top level is an object
+// or null; an invalid document gives false, never an error.
+#pragma once
+
+#include <memory>
+
+#include "common/context.h"
+#include "framework/function/function.h"
+
+namespace provider {
+
+class ValidJSONFunction final : public function::Function {
+ public:
+  void Metadata(const zestor::Context& ctx, const function::MetadataRequest& request,
+                function::MetadataResponse* response) const override;
+  void Definition(const zestor::Context& ctx, const function::DefinitionRequest& request,
+                  function::DefinitionResponse* response) const override;
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
+
+std::unique_ptr<function::Function> NewValidJSONFunction();
+
+}  // namespace provider

@@ -10,6 +10,7 @@
 
 #include "framework/function/test_fakes.h"
 #include "framework/types/basetypes/bool_value.h"
+#include "framework/types/basetypes/dynamic_value.h"
 #include "framework/types/basetypes/int64_value.h"
 #include "framework/types/basetypes/list_value.h"
 #include "framework/types/basetypes/number_value.h"
@@ -72,6 +73,16 @@ TEST(ArgumentsDataGetTest, ReadsEveryKindOfTarget) {
   EXPECT_EQ(int_value.ValueInt64(), 42);
   EXPECT_EQ(list, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(absent, std::nullopt);
+}
+
+TEST(ArgumentsDataGetTest, DynamicArgumentsKeepNullAndTheirValue) {
+  const ArgumentsData args = NewArgumentsData(
+      {basetypes::NewDynamicNull(), basetypes::NewDynamicValue(basetypes::NewStringValue("x"))});
+  basetypes::DynamicValue null_argument = basetypes::NewDynamicUnknown();
+  basetypes::DynamicValue string_argument;
+  EXPECT_EQ(args.Get(zestor::Context(), &null_argument, &string_argument), std::nullopt);
+  EXPECT_TRUE(null_argument.IsNull());
+  EXPECT_TRUE(string_argument.Equal(basetypes::NewDynamicValue(basetypes::NewStringValue("x"))));
 }
 
 TEST(ArgumentsDataGetTest, GenericHolderReceivesTheValueUnchanged) {

@@ -27,18 +27,23 @@ zestor::Error Unsupported(const AttributePath& path, const JSONToken& token, con
   return path.NewErrorf("unsupported type %s sent as %s", token.KindName(), type.String().c_str());
 }
 
-// Each level reads its own bytes with a fresh decoder: a composite takes every
-// element as a validated raw value and decodes it on its own, so a syntax
-// fault anywhere inside an element is reported at that element.
+// The reader works on one decoder per validated region. The text as a whole
+// is read lazily (what follows the first value is ignored), so at the top
+// every element is first taken as a raw value and validated whole: a syntax
+// fault anywhere inside an element is reported at that element, before the
+// element is decoded. Inside a validated element a single decoder reads
+// straight through, so nesting does not make the reader scan bytes again; only
+// a dynamic value, whose type may follow it, is read once more.
 class Reader {
  public:
   explicit Reader(const ValueFromJSONOpts& opts) : opts_(opts) {}
 
-  zestor::Result<Value> Read(std::string_view data, const Type& type, const AttributePath& path,
-                             int depth) {
+  // Reads the value at the decoder's position. `trusted`: the value lies in
+  // validated text.
+  zestor::Result<Value> Read(JSONDecoder& dec, bool trusted, const Type& type,
+                             const AttributePath& path, int depth) {
     // The absent type (or a kind pattern's missing parameter) has no values.
     if (!type.IsValid()) return path.NewErrorf("unknown type %s", type.String().c_str());
-    JSONDecoder dec(data);
     zestor::Result<JSONToken> first = dec.Token();
     if (!first.ok()) return WrapAt(path, "error reading token", first.error());
     if (first->kind == JSONToken::Kind::kNull) return NewValue(type, nullptr);
@@ -55,18 +60,19 @@ class Reader {
     if (depth >= kMaxJSONNestingDepth) {
       return path.NewErrorf("exceeded max depth of %d nested values", kMaxJSONNestingDepth);
     }
+    const Composite at{dec, trusted, *first, path, depth + 1};
     switch (type.Kind()) {
       case TypeKind::kDynamicPseudoType:
-        return ReadDynamic(data, path, depth + 1);
+        return ReadDynamic(at);
       case TypeKind::kList:
       case TypeKind::kSet:
-        return ReadListOrSet(data, type, path, depth + 1);
+        return ReadListOrSet(at, type);
       case TypeKind::kMap:
-        return ReadMap(data, type, path, depth + 1);
+        return ReadMap(at, type);
       case TypeKind::kTuple:
-        return ReadTuple(data, type, path, depth + 1);
+        return ReadTuple(at, type);
       case TypeKind::kObject:
-        return ReadObject(data, type, path, depth + 1);
+        return ReadObject(at, type);
       default:
         break;
     }
@@ -126,12 +132,35 @@ class Reader {
     return Unsupported(path, token, type);
   }
 
+  // A composite being read: its decoder, whether its text is validated, its
+  // first token (already read), its path and nesting depth.
+  struct Composite {
+    JSONDecoder& dec;
+    bool trusted;
+    const JSONToken& first;
+    const AttributePath& path;
+    int depth;
+  };
+
   // Opens a composite: the first token must be `open`.
-  static zestor::Error Open(JSONDecoder& dec, char open, const AttributePath& path) {
-    zestor::Result<JSONToken> token = dec.Token();
-    if (!token.ok()) return WrapAt(path, "error reading token", token.error());
-    if (!token->IsDelim(open)) return InvalidJSON(path, open, *token);
+  static zestor::Error Open(const Composite& at, char open) {
+    if (!at.first.IsDelim(open)) return InvalidJSON(at.path, open, at.first);
     return {};
+  }
+
+  // Reads the next element (after its comma or colon) against `type` at `path`.
+  zestor::Result<Value> ReadElement(const Composite& at, const Type& type,
+                                    const AttributePath& path) {
+    if (at.trusted) {
+      if (zestor::Error err = at.dec.BeginValue()) {
+        return WrapAt(path, "error decoding value", err);
+      }
+      return Read(at.dec, true, type, path, at.depth);
+    }
+    zestor::Result<std::string_view> raw = at.dec.RawValue();
+    if (!raw.ok()) return WrapAt(path, "error decoding value", raw.error());
+    JSONDecoder element(*raw);
+    return Read(element, true, type, path, at.depth);
   }
 
   // Closes a composite: the next token must be `close`.
@@ -142,18 +171,18 @@ class Reader {
     return {};
   }
 
-  zestor::Result<Value> ReadDynamic(std::string_view data, const AttributePath& path, int depth) {
-    JSONDecoder dec(data);
-    ZESTOR_RETURN_IF_ERROR(Open(dec, '{', path));
+  zestor::Result<Value> ReadDynamic(const Composite& at) {
+    const AttributePath& path = at.path;
+    ZESTOR_RETURN_IF_ERROR(Open(at, '{'));
     std::optional<Type> type;
     std::optional<std::string_view> value;
-    while (dec.More()) {
-      zestor::Result<JSONToken> key = dec.Token();
+    while (at.dec.More()) {
+      zestor::Result<JSONToken> key = at.dec.Token();
       if (!key.ok()) return WrapAt(path, "error reading token", key.error());
       if (key->kind != JSONToken::Kind::kString) {
         return path.NewErrorf("expected key to be a string, got %s", key->KindName());
       }
-      zestor::Result<std::string_view> raw = dec.RawValue();
+      zestor::Result<std::string_view> raw = at.dec.RawValue();
       if (!raw.ok()) return WrapAt(path, "error decoding value", raw.error());
       if (key->text == "type") {
         zestor::Result<Type> parsed = ParseJSONType(*raw);
@@ -166,35 +195,33 @@ class Reader {
                               zestor::Quote(key->text).c_str());
       }
     }
-    ZESTOR_RETURN_IF_ERROR(Close(dec, '}', path));
+    ZESTOR_RETURN_IF_ERROR(Close(at.dec, '}', path));
     if (!type) return path.NewErrorf("missing type in dynamically-typed value");
     if (!value) return path.NewErrorf("missing value in dynamically-typed value");
-    return Read(*value, *type, path, depth);
+    JSONDecoder value_dec(*value);
+    return Read(value_dec, true, *type, path, at.depth);
   }
 
-  zestor::Result<Value> ReadListOrSet(std::string_view data, const Type& type,
-                                      const AttributePath& path, int depth) {
+  zestor::Result<Value> ReadListOrSet(const Composite& at, const Type& type) {
+    const AttributePath& path = at.path;
     const bool is_set = type.Kind() == TypeKind::kSet;
     const Type& element_type = type.ElementType();
     // A kind pattern has no element type to decode against (or to name in paths).
     if (!element_type.IsValid()) return path.NewErrorf("unknown type %s", type.String().c_str());
-    JSONDecoder dec(data);
-    ZESTOR_RETURN_IF_ERROR(Open(dec, '[', path));
+    ZESTOR_RETURN_IF_ERROR(Open(at, '['));
     std::vector<Value> elements;
     int64_t index = 0;
-    while (dec.More()) {
+    while (at.dec.More()) {
       const AttributePath inner =
           is_set ? path.WithElementKeyValue(NewValue(element_type, UnknownValue))
                  : path.WithElementKeyInt(index);
       ++index;
-      zestor::Result<std::string_view> raw = dec.RawValue();
-      if (!raw.ok()) return WrapAt(inner, "error decoding value", raw.error());
-      ZESTOR_ASSIGN_OR_RETURN(Value element, Read(*raw, element_type, inner, depth));
+      ZESTOR_ASSIGN_OR_RETURN(Value element, ReadElement(at, element_type, inner));
       elements.push_back(std::move(element));
     }
-    ZESTOR_RETURN_IF_ERROR(Close(dec, ']', path));
+    ZESTOR_RETURN_IF_ERROR(Close(at.dec, ']', path));
     Type result_type = type;
-    if (element_type.IsValid() && element_type.Kind() == TypeKind::kDynamicPseudoType) {
+    if (element_type.Kind() == TypeKind::kDynamicPseudoType) {
       zestor::Result<Type> common = TypeFromElements(elements);
       if (!common.ok()) return WrapAt(path, "invalid elements for list", common.error());
       if (!common->Equal(element_type)) {
@@ -204,48 +231,42 @@ class Reader {
     return internal::BuildDecodedValue(result_type, std::move(elements), path);
   }
 
-  zestor::Result<Value> ReadMap(std::string_view data, const Type& type, const AttributePath& path,
-                                int depth) {
+  zestor::Result<Value> ReadMap(const Composite& at, const Type& type) {
+    const AttributePath& path = at.path;
     const Type& element_type = type.ElementType();
     // A kind pattern has no element type to decode against (or to name in paths).
     if (!element_type.IsValid()) return path.NewErrorf("unknown type %s", type.String().c_str());
-    JSONDecoder dec(data);
-    ZESTOR_RETURN_IF_ERROR(Open(dec, '{', path));
+    ZESTOR_RETURN_IF_ERROR(Open(at, '{'));
     std::map<std::string, Value> elements;
-    while (dec.More()) {
+    while (at.dec.More()) {
       const AttributePath key_path = path.WithElementKeyValue(NewValue(element_type, UnknownValue));
-      zestor::Result<JSONToken> key = dec.Token();
+      zestor::Result<JSONToken> key = at.dec.Token();
       if (!key.ok()) return WrapAt(key_path, "error reading token", key.error());
       if (key->kind != JSONToken::Kind::kString) {
         return key_path.NewErrorf("expected map key to be a string, got %s", key->KindName());
       }
       const AttributePath inner = path.WithElementKeyString(key->text);
-      zestor::Result<std::string_view> raw = dec.RawValue();
-      if (!raw.ok()) return WrapAt(inner, "error decoding value", raw.error());
-      ZESTOR_ASSIGN_OR_RETURN(Value element, Read(*raw, element_type, inner, depth));
+      ZESTOR_ASSIGN_OR_RETURN(Value element, ReadElement(at, element_type, inner));
       elements.insert_or_assign(std::move(key->text), std::move(element));
     }
-    ZESTOR_RETURN_IF_ERROR(Close(dec, '}', path));
+    ZESTOR_RETURN_IF_ERROR(Close(at.dec, '}', path));
     return internal::BuildDecodedValue(type, std::move(elements), path);
   }
 
-  zestor::Result<Value> ReadTuple(std::string_view data, const Type& type,
-                                  const AttributePath& path, int depth) {
+  zestor::Result<Value> ReadTuple(const Composite& at, const Type& type) {
+    const AttributePath& path = at.path;
     const std::vector<Type>& types = type.ElementTypes();
-    JSONDecoder dec(data);
-    ZESTOR_RETURN_IF_ERROR(Open(dec, '[', path));
+    ZESTOR_RETURN_IF_ERROR(Open(at, '['));
     std::vector<Value> elements;
-    while (dec.More()) {
+    while (at.dec.More()) {
       if (elements.size() >= types.size()) {
         return path.NewErrorf("too many tuple elements (only have types for %zu)", types.size());
       }
       const AttributePath inner = path.WithElementKeyInt(static_cast<int64_t>(elements.size()));
-      zestor::Result<std::string_view> raw = dec.RawValue();
-      if (!raw.ok()) return WrapAt(inner, "error decoding value", raw.error());
-      ZESTOR_ASSIGN_OR_RETURN(Value element, Read(*raw, types[elements.size()], inner, depth));
+      ZESTOR_ASSIGN_OR_RETURN(Value element, ReadElement(at, types[elements.size()], inner));
       elements.push_back(std::move(element));
     }
-    ZESTOR_RETURN_IF_ERROR(Close(dec, ']', path));
+    ZESTOR_RETURN_IF_ERROR(Close(at.dec, ']', path));
     if (elements.size() != types.size()) {
       return path.NewErrorf("not enough tuple elements (only have %zu, have types for %zu)",
                             elements.size(), types.size());
@@ -253,14 +274,13 @@ class Reader {
     return internal::BuildDecodedValue(type, std::move(elements), path);
   }
 
-  zestor::Result<Value> ReadObject(std::string_view data, const Type& type,
-                                   const AttributePath& path, int depth) {
+  zestor::Result<Value> ReadObject(const Composite& at, const Type& type) {
+    const AttributePath& path = at.path;
     const std::map<std::string, Type>& types = type.AttributeTypes();
-    JSONDecoder dec(data);
-    ZESTOR_RETURN_IF_ERROR(Open(dec, '{', path));
+    ZESTOR_RETURN_IF_ERROR(Open(at, '{'));
     std::map<std::string, Value> attributes;
-    while (dec.More()) {
-      zestor::Result<JSONToken> key = dec.Token();
+    while (at.dec.More()) {
+      zestor::Result<JSONToken> key = at.dec.Token();
       if (!key.ok()) return WrapAt(path, "error reading object attribute key token", key.error());
       if (key->kind != JSONToken::Kind::kString) {
         return path.NewErrorf("object attribute key was %s with value %s, not string",
@@ -268,16 +288,19 @@ class Reader {
       }
       const AttributePath inner = path.WithAttributeName(key->text);
       const auto it = types.find(key->text);
-      if (it == types.end() && !opts_.IgnoreUndefinedAttributes) {
-        return inner.NewErrorf("unsupported attribute %s", zestor::Quote(key->text).c_str());
+      if (it == types.end()) {
+        if (!opts_.IgnoreUndefinedAttributes) {
+          return inner.NewErrorf("unsupported attribute %s", zestor::Quote(key->text).c_str());
+        }
+        // Read and drop the value.
+        zestor::Result<std::string_view> raw = at.dec.RawValue();
+        if (!raw.ok()) return WrapAt(inner, "error decoding value", raw.error());
+        continue;
       }
-      zestor::Result<std::string_view> raw = dec.RawValue();
-      if (!raw.ok()) return WrapAt(inner, "error decoding value", raw.error());
-      if (it == types.end()) continue;  // ignored undefined attribute
-      ZESTOR_ASSIGN_OR_RETURN(Value attribute, Read(*raw, it->second, inner, depth));
+      ZESTOR_ASSIGN_OR_RETURN(Value attribute, ReadElement(at, it->second, inner));
       attributes.insert_or_assign(std::move(key->text), std::move(attribute));
     }
-    ZESTOR_RETURN_IF_ERROR(Close(dec, '}', path));
+    ZESTOR_RETURN_IF_ERROR(Close(at.dec, '}', path));
     for (const auto& [name, attribute_type] : types) {
       if (!attributes.contains(name)) attributes.emplace(name, NewValue(attribute_type, nullptr));
     }
@@ -294,7 +317,8 @@ class Reader {
 zestor::Result<Value> jsonUnmarshal(std::string_view data, const Type& type,
                                     const AttributePath& path, const ValueFromJSONOpts& opts) {
   Reader reader(opts);
-  return reader.Read(data, type, path, 0);
+  JSONDecoder dec(data);
+  return reader.Read(dec, false, type, path, 0);
 }
 
 }  // namespace ovtypes

@@ -69,7 +69,9 @@ struct LoggerOptions {
   bool IndependentLevels = false;
   // Sub-loggers follow later level changes of their ancestors.
   bool SyncParentLevel = false;
-  // Applied to every logger made by With, Named and ResetNamed.
+  // Applied to every logger made by With, Named and ResetNamed; its result is
+  // what those return. It must not call them on the logger it is given, which
+  // would run the hook again without end.
   SubloggerHookFn SubloggerHook{};
 };
 

@@ -50,7 +50,8 @@ const std::string kPreamble =
 TEST(SchemaTest, EmptySchemaIsAnEmptyObjectWithoutProblems) {
   Schema schema;
   EXPECT_EQ(schema.GetVersion(), 0);
-  const auto* object = schema.Type().As<basetypes::ObjectType>();
+  const attr::AnyType type = schema.Type();
+  const auto* object = type.As<basetypes::ObjectType>();
   ASSERT_NE(object, nullptr);
   EXPECT_TRUE(object->AttrTypes().empty());
   EXPECT_TRUE(schema.OrvaneType(zestor::Context()).Equal(ovtypes::Object({})));

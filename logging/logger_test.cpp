@@ -331,7 +331,7 @@ TEST_F(LoggerTest, StandardLoggerPrintsRecords) {
   EXPECT_EQ(Take(), "[WARN]  lib: low disk\n[INFO]  lib: hello\n");
 }
 
-TEST_F(LoggerTest, CallerOffsetArithmetic) {
+TEST_F(LoggerTest, LocationShownThroughStandardWriter) {
   // Locations are shown exactly when IncludeLocation is set, whatever the
   // offset, including through the adapter.
   auto with = Make({.IncludeLocation = true, .AdditionalLocationOffset = 2});

@@ -43,11 +43,15 @@ FuncError NewArgumentFuncError(int64_t position, std::string text);
 // error. Absent when no text and no position remain.
 std::optional<FuncError> ConcatFuncErrors(std::span<const std::optional<FuncError>> errors);
 std::optional<FuncError> ConcatFuncErrors(std::initializer_list<std::optional<FuncError>> errors);
-// ConcatFuncErrors(err1, err2, ...) for any mix of FuncError and
-// std::optional<FuncError> arguments.
-template <typename... E>
-requires((std::is_same_v<E, FuncError> || std::is_same_v<E, std::optional<FuncError>>)&&...)
-    std::optional<FuncError> ConcatFuncErrors(const E&... errors) {
+// An argument of the variadic ConcatFuncErrors.
+template <typename E>
+concept FuncErrorArgument = std::is_same_v<E, FuncError> ||
+    std::is_same_v<E, std::optional<FuncError>> || std::is_same_v<E, std::nullopt_t>;
+
+// ConcatFuncErrors(err1, err2, ...) for any mix of FuncError,
+// std::optional<FuncError> and std::nullopt arguments.
+template <FuncErrorArgument... E>
+std::optional<FuncError> ConcatFuncErrors(const E&... errors) {
   if constexpr (sizeof...(E) == 0) {
     return std::nullopt;
   } else {

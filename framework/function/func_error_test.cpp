@@ -58,6 +58,7 @@ TEST(ConcatFuncErrorsTest, VariadicFormMatchesTheListForm) {
   Err absent;
   EXPECT_EQ(ConcatFuncErrors(), std::nullopt);
   EXPECT_EQ(ConcatFuncErrors(absent, absent), std::nullopt);
+  EXPECT_EQ(ConcatFuncErrors(std::nullopt, At(3, "a")), At(3, "a"));
   EXPECT_EQ(ConcatFuncErrors(absent, At(2, "b"), NewFuncError("c")), At(2, "b\nc"));
   EXPECT_EQ(ConcatFuncErrors({NewFuncError("a"), absent, At(1, "b")}), At(1, "a\nb"));
 }

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/function/bool_parameter.h"
+#include "framework/function/bool_return.h"
 #include "framework/function/dynamic_parameter.h"
+#include "framework/function/function.h"
 #include "framework/function/int64_parameter.h"
 #include "framework/function/list_parameter.h"
 #include "framework/function/map_parameter.h"
@@ -240,6 +242,65 @@ TEST(ArgumentsDataDecodeTest, VariadicArgumentsReadIntoAList) {
   EXPECT_EQ(data.Get(zestor::Context(), &first, &rest), std::nullopt);
   EXPECT_EQ(first.Compare(Num("3")), 0);
   EXPECT_EQ(rest, (std::vector<std::string>{"a", "b"}));
+}
+
+// A variadic function: whether every further text starts with the first one.
+class AllStartWithFunction final : public function::Function {
+ public:
+  void Metadata(const zestor::Context&, const function::MetadataRequest&,
+                function::MetadataResponse* response) const override {
+    response->Name = "all_start_with";
+  }
+  void Definition(const zestor::Context&, const function::DefinitionRequest&,
+                  function::DefinitionResponse* response) const override {
+    response->Definition = function::Definition{
+        .Parameters = {function::StringParameter{.Name = "prefix"}},
+        .VariadicParameter = function::StringParameter{.Name = "strings"},
+        .Return = function::BoolReturn{},
+    };
+  }
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override {
+    std::string prefix;
+    std::vector<std::string> strings;
+    response->Error =
+        function::ConcatFuncErrors(response->Error, request.Arguments.Get(ctx, &prefix, &strings));
+    if (response->Error) return;
+    bool all = true;
+    for (const std::string& s : strings) all = all && s.starts_with(prefix);
+    response->Error = function::ConcatFuncErrors(response->Error, response->Result.Set(ctx, all));
+  }
+};
+
+TEST(ArgumentsDataDecodeTest, VariadicFunctionEndToEnd) {
+  const AllStartWithFunction fn;
+  function::DefinitionResponse definition;
+  fn.Definition(zestor::Context(), {}, &definition);
+  function::DefinitionValidateResponse validation;
+  definition.Definition.ValidateImplementation(zestor::Context(), {"all_start_with"}, &validation);
+  EXPECT_TRUE(validation.Diagnostics.empty());
+  struct Case {
+    std::vector<DynamicValue> arguments;
+    std::optional<bool> want;  // absent: decoding fails
+  };
+  const std::vector<Case> cases = {
+      {{Str("ab")}, true},
+      {{Str("ab"), Str("abc"), Str("abd")}, true},
+      {{Str("ab"), Str("abc"), Str("b")}, false},
+      {{}, std::nullopt},
+      {{Str("ab"), Bytes("\xc3")}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.size());
+    const auto [data, error] = Decode(c.arguments, definition.Definition);
+    ASSERT_EQ(error.has_value(), !c.want.has_value());
+    if (error) continue;
+    auto [initial, initial_error] = definition.Definition.Return->NewResultData(zestor::Context());
+    function::RunResponse response{.Error = initial_error, .Result = initial};
+    fn.Run(zestor::Context(), function::RunRequest{.Arguments = data}, &response);
+    EXPECT_EQ(response.Error, std::nullopt);
+    EXPECT_TRUE(response.Result.Equal(function::NewResultData(basetypes::NewBoolValue(*c.want))));
+  }
 }
 
 TEST(ArgumentsDataDecodeTest, StructuralFailuresStopAtTheFirstArgument) {

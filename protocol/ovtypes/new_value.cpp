@@ -153,8 +153,8 @@ Result<Value> FromMap(const Type& type, std::map<std::string, Value> map) {
   const Type& element_type = type.ElementType();
   const Type* first_type = nullptr;
   for (const auto& [key, element] : map) {
-    ZESTOR_RETURN_IF_ERROR(CheckUsable(element, element_type,
-                                       [&] { return AttributePathStep(ElementKeyString(key)); }));
+    ZESTOR_RETURN_IF_ERROR(CheckUsable(
+        element, element_type, [&k = key] { return AttributePathStep(ElementKeyString(k)); }));
     if (first_type == nullptr) first_type = &element.Type();
     if (!element.Type().Equal(*first_type)) {
       return Error::New(Format("maps must only contain one type of element, saw %s and %s",
@@ -203,8 +203,9 @@ Result<Value> FromObject(const Type& type, std::map<std::string, Value> map) {
             "can't set a value on %s in ovtypes.NewValue, key not part of the object type %s",
             zestor::Quote(name).c_str(), plain_type().c_str()));
       }
-      ZESTOR_RETURN_IF_ERROR(CheckUsable(attribute_value, it->second,
-                                         [&] { return AttributePathStep(AttributeName(name)); }));
+      ZESTOR_RETURN_IF_ERROR(CheckUsable(attribute_value, it->second, [&n = name] {
+        return AttributePathStep(AttributeName(n));
+      }));
     }
   }
   return ValueFactory::Make(type, ShareMap(std::move(map)));

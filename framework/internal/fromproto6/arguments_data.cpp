@@ -228,9 +228,11 @@ std::pair<function::ArgumentsData, std::optional<FuncError>> Decode(
     }
 
     const ovprotov6::DynamicValue* argument = argument_at(index);
+    // An absent entry carries no bytes at all.
     zestor::Result<ovtypes::Value> wire =
-        argument != nullptr ? argument->Unmarshal(type->OrvaneType(ctx))
-                            : ovprotov6::DynamicValue{}.Unmarshal(ovtypes::Type());
+        argument != nullptr
+            ? argument->Unmarshal(type->OrvaneType(ctx))
+            : zestor::Result<ovtypes::Value>(ovprotov6::ErrUnknownDynamicValueType());
     if (!wire.ok()) {
       accumulated = ConcatFuncErrors(
           accumulated,

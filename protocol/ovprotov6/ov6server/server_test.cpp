@@ -4,11 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "logging/ovlog/provider_log.h"
+#include "logging/ovsdklog/test_sink.h"
 #include "protocol/ovprotov6/ov6server/status.h"
 #include "protocol/ovprotov6/ov6server/testing/server_fixture.h"
 
@@ -533,6 +536,38 @@ TEST_F(ServerTest, LocationsAreLeftOutWhenAsked) {
   std::unique_ptr<Server> located = MakeServer();
   ASSERT_TRUE(located->GetFunctions(nullptr, nullptr, &response).ok());
   EXPECT_THAT(Find("Received request").at("@caller"), HasSubstr("ov6server/server.cpp"));
+}
+
+class NamedTest final : public ovsdklog::TestHandle {
+ public:
+  std::string Name() const override { return "TestServer/sink"; }
+};
+
+TEST_F(ServerTest, TheLoggingSinkOptionSendsRequestRecordsThroughTheTestSink) {
+  testing::TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  env_.Set("OV_LOG", "json");
+  env_.Set("OV_LOG_PATH", dir.path() + "/sink.log");
+  NamedTest test;
+  std::unique_ptr<Server> server = MakeServer(fake_, {MakeServeOpt([&](ServeConfig& config) {
+                                                config.useLoggingSink = &test;
+                                                return zestor::Error();
+                                              })});
+  ovplugin6::GetFunctions_Response response;
+  ASSERT_TRUE(server->GetFunctions(nullptr, nullptr, &response).ok());
+
+  std::ifstream in(dir.path() + "/sink.log");
+  std::stringstream contents;
+  contents << in.rdbuf();
+  auto records = ovsdklog::testing::ParseRecords(contents.str());
+  ASSERT_TRUE(records.has_value()) << contents.str();
+  std::vector<std::string> messages;
+  for (const JsonRecord& record : *records) {
+    messages.push_back(record.at("@message"));
+    EXPECT_EQ(record.at("ov_rpc"), "GetFunctions");
+  }
+  EXPECT_THAT(messages, ElementsAre("Received request", "Sending request downstream",
+                                    "Received downstream response", "Served request"));
 }
 
 TEST_F(ServerTest, ProtoLevelFromTheEnvironmentFiltersTraceButNotErrors) {

@@ -384,5 +384,30 @@ TEST_F(HostSideConversionTest, InvalidUtf8InAFunctionErrorReachesTheHostRepaired
   EXPECT_EQ(list.functions().at("quote").description(), "Says \xE2\x80\x9Chi\xE2\x80\x9D");
 }
 
+// The wire format refuses invalid UTF-8 in text fields: such a request never
+// reaches the handler, and the server keeps serving.
+TEST_F(HostSideConversionTest, ARequestWithInvalidUtf8TextIsRefusedBeforeTheHandler) {
+  bool called = false;
+  fake_->on_CallFunction = [&](const zestor::Context&, const ovprotov6::CallFunctionRequest&) {
+    called = true;
+    return zestor::Result<ovprotov6::CallFunctionResponse>(ovprotov6::CallFunctionResponse{});
+  };
+  std::unique_ptr<Server> server = MakeServer();
+  testing::GrpcHarness harness(*server);
+  ASSERT_TRUE(harness.ok());
+
+  ovplugin6::CallFunction_Request bad;
+  bad.set_name("\xFF");
+  grpc::ClientContext bad_client;
+  ovplugin6::CallFunction_Response response;
+  EXPECT_FALSE(harness.Stub().CallFunction(&bad_client, bad, &response).ok());
+  EXPECT_FALSE(called);
+
+  grpc::ClientContext good_client;
+  EXPECT_TRUE(
+      harness.Stub().CallFunction(&good_client, ovplugin6::CallFunction_Request(), &response).ok());
+  EXPECT_TRUE(called);
+}
+
 }  // namespace
 }  // namespace ov6server

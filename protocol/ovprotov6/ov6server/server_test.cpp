@@ -500,6 +500,15 @@ TEST_F(ServerTest, NewReturnsTheFirstOptionError) {
   EXPECT_EQ(applied, 1);
 }
 
+TEST(NewDeathTest, AnOptionErrorEndsTheProcessWithItsText) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto fake = std::make_shared<testing::FakeProviderServer>();
+  ServeOpts options = {
+      MakeServeOpt([](ServeConfig&) { return zestor::Error::New("option refused"); })};
+  EXPECT_EXIT(New(testing::kProviderAddress, fake, options), ::testing::ExitedWithCode(1),
+              "[0-9]+/[0-9]+/[0-9]+ [0-9:]+ option refused");
+}
+
 TEST_F(ServerTest, ProviderLoggerNameComesFromTheAddressOrTheEnvVarOption) {
   fake_->on_GetMetadata = [](const zestor::Context& ctx, const ovprotov6::GetMetadataRequest&) {
     ovlog::Warn(ctx, "provider speaking");

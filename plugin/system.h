@@ -1,0 +1,76 @@
+// System: the operating-system services that serving uses, behind one small
+// interface so the handshake, the listener and the standard-stream plumbing
+// can be tested in-process without touching the real process state.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/environment.h"
+#include "common/error.h"
+#include "common/result.h"
+#include "logging/output.h"
+
+namespace zestor::plugin {
+
+// Both ends of an operating-system pipe; each descriptor is owned by whoever
+// takes it and closed with close(2).
+struct PipeFds {
+  int read_fd = -1;
+  int write_fd = -1;
+};
+
+// A replacement of the process's standard output and standard error handles.
+// Destroying it (or calling Restore) puts the previous handles back.
+class StdioRedirect {
+ public:
+  virtual ~StdioRedirect() = default;
+  // Flushes the replacement handles, puts the previous ones back and closes
+  // the descriptors the replacements wrote to. Idempotent.
+  virtual void Restore() = 0;
+};
+
+// Delivers interrupt signals to a callback until destroyed.
+class InterruptWatch {
+ public:
+  virtual ~InterruptWatch() = default;
+};
+
+class System {
+ public:
+  virtual ~System() = default;
+
+  virtual const zestor::Environment& Env() const = 0;
+  // The standard output stream as it was at process start (descriptor 1).
+  virtual std::shared_ptr<logging::Output> Stdout() = 0;
+  // The standard error stream as it is now; before the handles are
+  // redirected this is descriptor 2.
+  virtual std::shared_ptr<logging::Output> Stderr() = 0;
+  virtual std::chrono::system_clock::time_point Now() = 0;
+  virtual int Pid() = 0;
+  // A uniformly random 32-bit number for unique file names.
+  virtual uint32_t RandomUint32() = 0;
+  // A new pipe whose descriptors are closed on exec.
+  virtual zestor::Result<PipeFds> Pipe() = 0;
+  // The numeric id of the group named `name`; the error says why not.
+  virtual zestor::Result<std::string> LookupGroupId(const std::string& name) = 0;
+  // Points the process's standard output and standard error handles (the C
+  // and C++ standard streams, never descriptors 1 and 2) at `stdout_fd` and
+  // `stderr_fd`, which the redirect then owns.
+  virtual std::unique_ptr<StdioRedirect> RedirectStdio(int stdout_fd, int stderr_fd) = 0;
+  // Calls `on_interrupt` on a task of its own for every interrupt signal
+  // until the watch is destroyed; the signal no longer ends the process.
+  virtual std::unique_ptr<InterruptWatch> WatchInterrupts(std::function<void()> on_interrupt) = 0;
+  // Ends the process with `status`. A test double records the status and
+  // returns, so callers return right after calling it.
+  virtual void Exit(int status) = 0;
+};
+
+// The real process.
+System& ProcessSystem();
+
+}  // namespace zestor::plugin

@@ -22,8 +22,13 @@ namespace provider::calltest {
 
 CallOutcome CallCheckFunction(std::string_view name,
                               const std::vector<ovprotov6::DynamicValue>& arguments) {
-  const zestor::Context ctx = zestor::Context::Background();
   fwserver::Server server(New("test")());
+  return CallCheckFunction(server, name, arguments);
+}
+
+CallOutcome CallCheckFunction(fwserver::Server& server, std::string_view name,
+                              const std::vector<ovprotov6::DynamicValue>& arguments) {
+  const zestor::Context ctx = zestor::Context::Background();
   CallOutcome outcome;
 
   auto [fn, lookup_error] = server.Function(ctx, name);

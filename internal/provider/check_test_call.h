@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/function/func_error.h"
+#include "framework/internal/fwserver/server.h"
 #include "protocol/ovprotov6/dynamic_value.h"
 #include "protocol/ovtypes/type.h"
 #include "protocol/ovtypes/value.h"
@@ -33,6 +34,9 @@ struct CallOutcome {
 // `arguments` against the definition, runs the server's call step and encodes
 // the result against its type.
 CallOutcome CallCheckFunction(std::string_view name,
+                              const std::vector<ovprotov6::DynamicValue>& arguments);
+// The same through `server`, which may be shared by calls on other threads.
+CallOutcome CallCheckFunction(fwserver::Server& server, std::string_view name,
                               const std::vector<ovprotov6::DynamicValue>& arguments);
 
 // An argument carried as raw MessagePack bytes.

@@ -9,6 +9,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/context.h"
@@ -23,6 +25,7 @@
 #include "framework/function/map_parameter.h"
 #include "framework/function/number_parameter.h"
 #include "framework/function/string_parameter.h"
+#include "framework/internal/fwserver/server.h"
 #include "framework/provider/provider_with_config_validators.h"
 #include "framework/provider/provider_with_ephemeral_resources.h"
 #include "framework/provider/provider_with_functions.h"
@@ -445,6 +448,42 @@ TEST(ZestorProviderTest, EveryFunctionAnswersValidArguments) {
     ASSERT_TRUE(outcome.result.has_value());
     EXPECT_TRUE(*outcome.result == calltest::kTrue || *outcome.result == calltest::kFalse);
   }
+}
+
+// The provider and its functions hold no mutable state: calls of every
+// function on several threads through one server give the answers of calls
+// made one at a time.
+TEST(ZestorProviderTest, ConcurrentCallsThroughOneServer) {
+  std::vector<std::vector<ovprotov6::DynamicValue>> arguments;
+  std::vector<calltest::CallOutcome> sequential;
+  for (const ExpectedFunction& expected : Catalogue()) {
+    std::vector<ovprotov6::DynamicValue> call;
+    for (const ExpectedParameter& p : expected.parameters) call.push_back(ValidArgument(p.kind));
+    sequential.push_back(calltest::CallCheckFunction(expected.name, call));
+    arguments.push_back(std::move(call));
+  }
+  fwserver::Server server(New("dev")());
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 20;
+  std::vector<std::vector<calltest::CallOutcome>> outcomes(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        for (size_t i = 0; i < Catalogue().size(); ++i) {
+          // Each thread walks the catalogue from its own starting point.
+          const size_t f = (i + static_cast<size_t>(t) * 5) % Catalogue().size();
+          calltest::CallOutcome outcome =
+              calltest::CallCheckFunction(server, Catalogue()[f].name, arguments[f]);
+          if (outcome.error.has_value() || outcome.result != sequential[f].result) {
+            outcomes[t].push_back(std::move(outcome));
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_TRUE(outcomes[t].empty()) << "thread " << t;
 }
 
 // A null or unknown argument for a parameter that allows neither (which the

@@ -1,5 +1,4 @@
-// CIDRFunction: "cidr", whether a text is an address prefix "address/length" of either
-// family.
+// CIDRFunction: "cidr", whether a text is an address prefix "address/length" of either family.
 #pragma once
 
 #include <memory>

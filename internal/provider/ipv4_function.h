@@ -1,5 +1,5 @@
-// IPv4Function: "ipv4", whether a text is an IP address that counts as IPv4 (written in
-// dotted form or as an IPv4-mapped IPv6 address).
+// IPv4Function: "ipv4", whether a text is an IP address that counts as IPv4 (written in dotted
+// form or as an IPv4-mapped IPv6 address).
 #pragma once
 
 #include <memory>

@@ -1,6 +1,6 @@
 // RegexMatchesFunction: "regex", whether a regular expression (RE2 syntax) matches somewhere in a
-// text. A pattern that does not compile is a function error with the
-// engine's message and no argument position; the result is then left unset.
+// text. A pattern that does not compile is a function error with the engine's message and no
+// argument position; the result is then left unset.
 #pragma once
 
 #include <memory>

@@ -396,6 +396,43 @@ TEST(ZestorProviderTest, DefinitionsMatchTheCatalogue) {
   }
 }
 
+// The framework server lists the provider as it is: 36 functions that pass
+// the definition check, an empty provider schema, no other types, and no
+// diagnostics at all.
+TEST(ZestorProviderTest, FrameworkServerListings) {
+  fwserver::Server server(New("dev")());
+  std::set<std::string> names;
+  for (const ExpectedFunction& expected : Catalogue()) names.insert(expected.name);
+
+  fwserver::GetFunctionsResponse functions;
+  server.GetFunctions(kCtx, fwserver::GetFunctionsRequest{}, &functions);
+  EXPECT_TRUE(functions.Diagnostics.empty());
+  std::set<std::string> listed;
+  for (const auto& [name, definition] : functions.FunctionDefinitions) listed.insert(name);
+  EXPECT_EQ(listed, names);
+
+  fwserver::GetProviderSchemaResponse schema;
+  server.GetProviderSchema(kCtx, fwserver::GetProviderSchemaRequest{}, &schema);
+  EXPECT_TRUE(schema.Diagnostics.empty());
+  ASSERT_NE(schema.Provider, nullptr);
+  EXPECT_TRUE(schema.Provider->Attributes.empty());
+  EXPECT_TRUE(schema.Provider->Blocks.empty());
+  EXPECT_EQ(schema.ProviderMeta, nullptr);
+  EXPECT_TRUE(schema.ResourceSchemas.empty());
+  EXPECT_TRUE(schema.DataSourceSchemas.empty());
+  EXPECT_TRUE(schema.EphemeralResourceSchemas.empty());
+  EXPECT_EQ(schema.FunctionDefinitions.size(), 36u);
+
+  fwserver::GetMetadataResponse metadata;
+  server.GetMetadata(kCtx, fwserver::GetMetadataRequest{}, &metadata);
+  EXPECT_TRUE(metadata.Diagnostics.empty());
+  EXPECT_EQ(metadata.Functions.size(), 36u);
+  EXPECT_TRUE(metadata.Resources.empty());
+  EXPECT_TRUE(metadata.DataSources.empty());
+  EXPECT_TRUE(metadata.EphemeralResources.empty());
+  EXPECT_EQ(server.ProviderTypeName(kCtx), "zestor");
+}
+
 // Valid wire arguments for each parameter kind.
 ovprotov6::DynamicValue ValidArgument(ParamKind kind) {
   switch (kind) {

@@ -12,7 +12,6 @@ namespace provider {
 namespace {
 
 using calltest::CallCheckFunction;
-using calltest::CheckCase;
 using calltest::IntegerArgument;
 using calltest::MsgPackArgument;
 using calltest::NumberTextArgument;

@@ -40,15 +40,18 @@ std::pair<ovsdklog::Options, ovsdklog::Options> LoggerOptions(const std::string&
 }
 
 // The call's own context: it ends when the handler returns (the Call ends
-// it), or at the host's deadline.
+// it), or at the host's deadline. A deadline centuries away is no deadline:
+// it would not fit the clock's range.
 std::pair<zestor::Context, zestor::CancelFunc> CallContext(const grpc::ServerContext* context) {
+  using std::chrono::system_clock;
   if (context != nullptr) {
-    auto deadline = context->deadline();
-    if (deadline != std::chrono::system_clock::time_point::max()) {
-      auto remaining = deadline - std::chrono::system_clock::now();
-      return zestor::Context().WithDeadline(
-          std::chrono::steady_clock::now() +
-          std::chrono::duration_cast<std::chrono::steady_clock::duration>(remaining));
+    const system_clock::time_point deadline = context->deadline();
+    const system_clock::time_point now = system_clock::now();
+    const system_clock::duration far = std::chrono::hours(24 * 365 * 100);
+    if (deadline < now + far) {
+      auto remaining = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          deadline > now ? deadline - now : system_clock::duration::zero());
+      return zestor::Context().WithDeadline(std::chrono::steady_clock::now() + remaining);
     }
   }
   return zestor::Context().WithCancel();

@@ -1,19 +1,34 @@
 // orvane-provider-zestor: the process entry.
 //
-// Reads the single "debug" flag by the single-dash convention and hands
-// control to the serving layer.
+// Reads the single "debug" flag by the single-dash convention, then serves
+// the zestor provider until the host (or, in managed-debug mode, an
+// interrupt) ends it. Exit status: 0 at a normal end, 1 when serving fails,
+// 2 on a command-line error.
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/context.h"
+#include "common/text.h"
+#include "framework/providerserver/serve.h"
+#include "internal/provider/zestor_provider.h"
+#include "logging/processlog/process_logger.h"
+
 namespace {
 
-constexpr char kUsage[] =
-    "Usage of orvane-provider-zestor:\n"
-    "  -debug\n"
-    "    \tset to true to run the provider with support for debuggers like gdb\n";
+// The provider's address: registry host, namespace, type.
+constexpr char kProviderAddress[] = "registry.orvane.io/mirabon/zestor";
+// The version handed to the provider.
+constexpr char kVersion[] = "dev";
+
+void PrintUsage(const char* program) {
+  std::fprintf(stderr,
+               "Usage of %s:\n"
+               "  -debug\n"
+               "    \tset to true to run the provider with support for debuggers like gdb\n",
+               program);
+}
 
 std::optional<bool> ParseBool(std::string_view text) {
   for (const char* t : {"1", "t", "T", "TRUE", "true", "True"}) {
@@ -28,26 +43,29 @@ std::optional<bool> ParseBool(std::string_view text) {
 enum class FlagOutcome { kRun, kHelp, kError };
 
 // Parses the arguments after the program name; stops at the first argument
-// that is not a flag ("-" alone and "--" end the flags too).
+// that is not a flag ("-" alone is not a flag; "--" ends the flags and is
+// consumed). The rest are ignored.
 FlagOutcome ParseFlags(int argc, char** argv, bool& debug) {
+  const char* program = argc > 0 ? argv[0] : "orvane-provider-zestor";
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg.size() < 2 || arg[0] != '-') break;
     arg.remove_prefix(arg[1] == '-' ? 2 : 1);
-    if (arg.empty()) break;  // "--" terminates the flags
+    if (arg.empty()) break;  // "--"
     if (arg[0] == '-' || arg[0] == '=') {
-      std::fprintf(stderr, "bad flag syntax: %s\n%s", argv[i], kUsage);
+      std::fprintf(stderr, "bad flag syntax: %s\n", argv[i]);
+      PrintUsage(program);
       return FlagOutcome::kError;
     }
     const size_t eq = arg.find('=');
-    const std::string_view name = arg.substr(0, eq);
+    const std::string name(arg.substr(0, eq));
     if (name == "h" || name == "help") {
-      std::fputs(kUsage, stderr);
+      PrintUsage(program);
       return FlagOutcome::kHelp;
     }
     if (name != "debug") {
-      std::fprintf(stderr, "flag provided but not defined: -%.*s\n%s",
-                   static_cast<int>(name.size()), name.data(), kUsage);
+      std::fprintf(stderr, "flag provided but not defined: -%s\n", name.c_str());
+      PrintUsage(program);
       return FlagOutcome::kError;
     }
     if (eq == std::string_view::npos) {
@@ -57,8 +75,9 @@ FlagOutcome ParseFlags(int argc, char** argv, bool& debug) {
     const std::string_view value = arg.substr(eq + 1);
     const std::optional<bool> parsed = ParseBool(value);
     if (!parsed) {
-      std::fprintf(stderr, "invalid boolean value \"%.*s\" for -debug: parse error\n%s",
-                   static_cast<int>(value.size()), value.data(), kUsage);
+      std::fprintf(stderr, "invalid boolean value %s for -debug: parse error\n",
+                   zestor::Quote(value).c_str());
+      PrintUsage(program);
       return FlagOutcome::kError;
     }
     debug = *parsed;
@@ -78,6 +97,16 @@ int main(int argc, char** argv) {
     case FlagOutcome::kRun:
       break;
   }
-  std::fputs("orvane-provider-zestor: serving is not available in this build yet\n", stderr);
-  return 1;
+
+  const provider::ProviderFactory factory = provider::New(kVersion);
+  providerserver::ServeOpts opts;
+  opts.Address = kProviderAddress;
+  opts.Debug = debug;
+  opts.ProtocolVersion = 0;
+  const zestor::Error error = providerserver::Serve(zestor::Context::Background(), factory, opts);
+  if (error) {
+    logging::StandardProcessLogger().Print(error.Message());
+    return 1;
+  }
+  return 0;
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "common/context.h"
+#include "plugin/serve.h"
 #include "protocol/ovprotov6/ov6server/reattach_instructions.h"
 #include "protocol/ovprotov6/ov6server/signal_watch.h"
 

@@ -105,6 +105,25 @@ TEST_F(ServerTest, EveryCallGetsItsOwnRequestIdAndProviderRecordsLackTheProtocol
   EXPECT_EQ(ids.size(), 2u);
 }
 
+class FailingRandom final : public protocol_logging::RandomSource {
+ public:
+  zestor::Error Read(std::span<uint8_t>) override { return zestor::Error::New("no entropy"); }
+};
+
+TEST_F(ServerTest, ARequestIdThatCannotBeMadeIsReplacedAndTheCallGoesOn) {
+  FailingRandom random;
+  ServerSystem system;
+  system.environment = &env_;
+  system.log_output = output_;
+  system.random = &random;
+  system.data_dir_notice_logged = &notice_logged_;
+  std::unique_ptr<Server> server = New(testing::kProviderAddress, fake_, {}, system);
+  ovplugin6::GetFunctions_Response response;
+  ASSERT_TRUE(server->GetFunctions(nullptr, nullptr, &response).ok());
+  EXPECT_EQ(Find("Served request").at("ov_req_id"),
+            "unable to assign request ID: failed to read random bytes: no entropy");
+}
+
 TEST_F(ServerTest, FunctionErrorLoggingHasOnlyTheFieldsTheErrorHolds) {
   struct Case {
     const char* name;

@@ -18,7 +18,8 @@ zestor::Result<AutoMTLS> ConfigureAutoMTLS(const std::string& client_cert_pem,
     logger.Error("failed to generate server certificate", {"error", generated.error()});
     return generated.error();
   }
-  zestor::Result<std::string> der = LoadCertificateDER(generated.value().cert, generated.value().key);
+  zestor::Result<std::string> der =
+      LoadCertificateDER(generated.value().cert, generated.value().key);
   if (!der.ok()) {
     logger.Error("failed to parse server certificate", {"error", der.error()});
     return der.error();

@@ -15,8 +15,7 @@ namespace zestor::plugin {
 GRPCServer::GRPCServer(PluginSet plugins, GRPCServerFunc server, std::shared_ptr<TLSConfig> tls,
                        std::unique_ptr<ByteReader> stdout_reader,
                        std::unique_ptr<ByteReader> stderr_reader,
-                       std::shared_ptr<logging::Logger> logger,
-                       UnixSocketConfig unix_socket_config)
+                       std::shared_ptr<logging::Logger> logger, UnixSocketConfig unix_socket_config)
     : plugins_(std::move(plugins)),
       server_factory_(std::move(server)),
       tls_(std::move(tls)),
@@ -73,10 +72,10 @@ zestor::Error GRPCServer::Init(const UnixListener& listener) {
     }
     zestor::Error error = grpc_plugin->GRPCServer(broker_.get(), *builder_);
     if (error) {
-      return zestor::Error::Wrap(zestor::Format("error registering %s: %s",
-                                                zestor::Quote(name).c_str(),
-                                                error.Message().c_str()),
-                                 error);
+      return zestor::Error::Wrap(
+          zestor::Format("error registering %s: %s", zestor::Quote(name).c_str(),
+                         error.Message().c_str()),
+          error);
     }
   }
 

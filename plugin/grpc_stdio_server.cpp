@@ -55,6 +55,9 @@ grpc::Status GRPCStdioServer::StreamStdio(grpc::ServerContext* context,
       std::unique_lock<std::mutex> lock(hub_->mu);
       std::optional<std::string> chunk;
       for (;;) {
+        // Cancellation first: a call that has ended must not take a chunk
+        // that it can no longer deliver.
+        if (context->IsCancelled() || stdout_ch_.ClosedLocked()) return grpc::Status::OK;
         if ((chunk = stderr_ch_.TryTakeLocked())) {
           data.set_channel(::plugin::StdioData::STDERR);
           break;
@@ -63,7 +66,6 @@ grpc::Status GRPCStdioServer::StreamStdio(grpc::ServerContext* context,
           data.set_channel(::plugin::StdioData::STDOUT);
           break;
         }
-        if (context->IsCancelled() || stdout_ch_.ClosedLocked()) return grpc::Status::OK;
         hub_->Wait(lock);
       }
       if (chunk->empty()) continue;

@@ -23,7 +23,8 @@ class GRPCStdioServer final : public ::plugin::GRPCStdio::Service {
  public:
   static constexpr size_t kChunkSize = 1024;
 
-  GRPCStdioServer(std::shared_ptr<logging::Logger> logger, std::unique_ptr<ByteReader> stdout_reader,
+  GRPCStdioServer(std::shared_ptr<logging::Logger> logger,
+                  std::unique_ptr<ByteReader> stdout_reader,
                   std::unique_ptr<ByteReader> stderr_reader);
   // Closes the service, then waits for the copy tasks, which end at the end
   // of their input: the pipes' writing ends must be closed by then.

@@ -84,7 +84,8 @@ NegotiatedProtocol NegotiateProtocol(ServeConfig& config, const zestor::Environm
   for (auto it = config.VersionedPlugins->rbegin(); it != config.VersionedPlugins->rend(); ++it) {
     chosen.version = it->first;
     chosen.plugins = it->second;
-    chosen.protocol = config.GRPCServer && IsGRPCPlugin(it->second) ? kProtocolGRPC : kProtocolNetRPC;
+    chosen.protocol =
+        config.GRPCServer && IsGRPCPlugin(it->second) ? kProtocolGRPC : kProtocolNetRPC;
     if (std::find(host_versions.begin(), host_versions.end(), it->first) != host_versions.end()) {
       break;
     }
@@ -95,9 +96,9 @@ NegotiatedProtocol NegotiateProtocol(ServeConfig& config, const zestor::Environm
 std::string HandshakeLine(int version, const std::string& network, const std::string& address,
                           const std::string& protocol, const std::string& server_cert,
                           bool multiplex_field) {
-  std::string line = zestor::Format("%d|%d|%s|%s|%s|%s", kCoreProtocolVersion, version,
-                                    network.c_str(), address.c_str(), protocol.c_str(),
-                                    server_cert.c_str());
+  std::string line =
+      zestor::Format("%d|%d|%s|%s|%s|%s", kCoreProtocolVersion, version, network.c_str(),
+                     address.c_str(), protocol.c_str(), server_cert.c_str());
   if (multiplex_field) line += "|true";
   line += "\n";
   return line;

@@ -239,8 +239,14 @@ class ProcessSystemImpl final : public System {
     std::FILE* out = ::fdopen(stdout_fd, "w");
     std::FILE* err = ::fdopen(stderr_fd, "w");
     if (out == nullptr || err == nullptr) {
-      if (out != nullptr) std::fclose(out); else ::close(stdout_fd);
-      if (err != nullptr) std::fclose(err); else ::close(stderr_fd);
+      if (out != nullptr)
+        std::fclose(out);
+      else
+        ::close(stdout_fd);
+      if (err != nullptr)
+        std::fclose(err);
+      else
+        ::close(stderr_fd);
       return nullptr;
     }
     // Unbuffered, so every write reaches the pipe at once.

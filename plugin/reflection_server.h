@@ -49,9 +49,10 @@ class ReflectionServer final : public Service {
               response);
         break;
       case Request::kFileContainingExtension:
-        Files(index_->FileContainingExtension(request.file_containing_extension().containing_type(),
-                                              request.file_containing_extension().extension_number()),
-              "extension not found", response);
+        Files(
+            index_->FileContainingExtension(request.file_containing_extension().containing_type(),
+                                            request.file_containing_extension().extension_number()),
+            "extension not found", response);
         break;
       case Request::kAllExtensionNumbersOfType: {
         std::optional<std::vector<int>> numbers =

@@ -75,13 +75,13 @@ class ServeSession {
 
     logger_ = config_.Logger;
     if (!logger_) {
-      logger_ = logging::NewLogger({.Level = logging::Level::Trace,
-                                    .Output = stderr_,
-                                    .JSONFormat = true});
+      logger_ = logging::NewLogger(
+          {.Level = logging::Level::Trace, .Output = stderr_, .JSONFormat = true});
     }
 
     const UnixSocketConfig socket_config = UnixSocketConfigFromEnv(system_.Env());
-    zestor::Result<std::unique_ptr<UnixListener>> listener = UnixListener::New(system_, socket_config);
+    zestor::Result<std::unique_ptr<UnixListener>> listener =
+        UnixListener::New(system_, socket_config);
     if (!listener.ok()) {
       logger_->Error("plugin init error", {"error", listener.error()});
       return;
@@ -127,8 +127,10 @@ class ServeSession {
     }
     stdout_write_ = std::make_unique<OwnedFd>(stdout_pipe.value().write_fd);
     stderr_write_ = std::make_unique<OwnedFd>(stderr_pipe.value().write_fd);
-    std::unique_ptr<ByteReader> stdout_reader = std::make_unique<FdReader>(stdout_pipe.value().read_fd);
-    std::unique_ptr<ByteReader> stderr_reader = std::make_unique<FdReader>(stderr_pipe.value().read_fd);
+    std::unique_ptr<ByteReader> stdout_reader =
+        std::make_unique<FdReader>(stdout_pipe.value().read_fd);
+    std::unique_ptr<ByteReader> stderr_reader =
+        std::make_unique<FdReader>(stderr_pipe.value().read_fd);
     if (test_) {
       stdout_reader = std::make_unique<TeeReader>(std::move(stdout_reader), stdout_);
       stderr_reader = std::make_unique<TeeReader>(std::move(stderr_reader), stderr_);
@@ -176,9 +178,10 @@ class ServeSession {
       (void)stdout_->Write(HandshakeLine(negotiated.version, listener_->Network(),
                                          listener_->Address(), negotiated.protocol, server_cert,
                                          !multiplex.empty()));
-      interrupts_ = system_.WatchInterrupts([logger = logger_, count = std::make_shared<std::atomic<int>>(0)] {
-        logger->Trace("plugin received interrupt signal, ignoring", {"count", ++*count});
-      });
+      interrupts_ = system_.WatchInterrupts(
+          [logger = logger_, count = std::make_shared<std::atomic<int>>(0)] {
+            logger->Trace("plugin received interrupt signal, ignoring", {"count", ++*count});
+          });
     }
 
     if (!test_ || config_.Test->SyncStdio) {

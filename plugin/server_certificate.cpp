@@ -156,7 +156,8 @@ std::vector<std::string> ParseCertificates(const std::string& pem) {
     Cert cert(d2i_X509(nullptr, &cursor, size));
     if (!cert || cursor != raw_data + size) continue;
     Bio out(BIO_new(BIO_s_mem()));
-    if (out && PEM_write_bio_X509(out.get(), cert.get()) == 1) certs.push_back(BioContents(out.get()));
+    if (out && PEM_write_bio_X509(out.get(), cert.get()) == 1)
+      certs.push_back(BioContents(out.get()));
   }
   ERR_clear_error();
   return certs;

@@ -41,12 +41,12 @@ zestor::Result<std::optional<unsigned>> ResolveGroup(System& system, const std::
   }
   std::optional<unsigned> gid = ParseGid(id.value());
   if (!gid) {
-    zestor::Error cause =
-        zestor::Error::New("strconv.Atoi: parsing " + zestor::Quote(id.value()) + ": invalid syntax");
-    return zestor::Error::Wrap(zestor::Format("failed to parse %s group's gid as an integer: %s",
-                                              zestor::Quote(group).c_str(),
-                                              cause.Message().c_str()),
-                               cause);
+    zestor::Error cause = zestor::Error::New("strconv.Atoi: parsing " + zestor::Quote(id.value()) +
+                                             ": invalid syntax");
+    return zestor::Error::Wrap(
+        zestor::Format("failed to parse %s group's gid as an integer: %s",
+                       zestor::Quote(group).c_str(), cause.Message().c_str()),
+        cause);
   }
   return gid;
 }

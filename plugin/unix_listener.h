@@ -38,7 +38,7 @@ class UnixListener {
   // permissions, closes and removes it. Also resolves the group, so a group
   // that does not exist fails here.
   static zestor::Result<std::unique_ptr<UnixListener>> New(System& system,
-                                                          const UnixSocketConfig& config);
+                                                           const UnixSocketConfig& config);
   ~UnixListener() { Close(); }
   UnixListener(const UnixListener&) = delete;
   UnixListener& operator=(const UnixListener&) = delete;

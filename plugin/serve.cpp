@@ -14,6 +14,7 @@
 #include "logging/logger.h"
 #include "plugin/auto_mtls.h"
 #include "plugin/byte_reader.h"
+#include "plugin/grpc_log_route.h"
 #include "plugin/grpc_server.h"
 #include "plugin/handshake.h"
 #include "plugin/unix_listener.h"
@@ -58,6 +59,7 @@ class ServeSession {
     if (listener_) listener_->Close();
     server_.reset();
     interrupts_.reset();
+    grpc_log_route_.reset();
     if (!test_) {
       if (exit_code_ >= 0) system_.Exit(exit_code_);
     } else if (config_.Test->CloseCh) {
@@ -152,6 +154,9 @@ class ServeSession {
       logger_->Error("protocol init", {"error", error});
       return;
     }
+    // After the server exists: starting the gRPC library resets its log
+    // function.
+    grpc_log_route_ = std::make_unique<GRPCLogRoute>(logger_);
     if (zestor::Error error = listener_->Secure()) {
       logger_->Error("plugin init error", {"error", error});
       return;
@@ -209,6 +214,7 @@ class ServeSession {
   std::shared_ptr<logging::Output> stderr_;
   int exit_code_ = -1;
   std::shared_ptr<logging::Logger> logger_;
+  std::unique_ptr<GRPCLogRoute> grpc_log_route_;
   std::unique_ptr<UnixListener> listener_;
   std::unique_ptr<OwnedFd> stdout_write_;
   std::unique_ptr<OwnedFd> stderr_write_;

@@ -288,6 +288,14 @@ TEST_F(MutualTLSTest, AcceptsOnlyTheHostsClientCertificate) {
   EXPECT_FALSE(CheckHealth(Channel(path_), "plugin", &response).ok());  // plain text
 
   EXPECT_TRUE(Contains(system_.stderr_sink->Contents(), "configuring server automatic mTLS"));
+  // gRPC's own report of the refused handshakes, made on its own thread, is
+  // a record of the logger.
+  for (int i = 0; i < 500 && !Contains(system_.stderr_sink->Contents(), "grpc library message");
+       ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(Contains(system_.stderr_sink->Contents(), "\"@message\":\"grpc library message\""))
+      << system_.stderr_sink->Contents();
   EXPECT_FALSE(Contains(system_.stderr_sink->Contents(), "PRIVATE KEY"));
   StopServing();
 }

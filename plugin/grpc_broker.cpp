@@ -5,10 +5,12 @@
 namespace zestor::plugin {
 
 GRPCBroker::GRPCBroker(std::shared_ptr<GRPCBrokerServer> streamer, std::shared_ptr<TLSConfig> tls,
-                       UnixSocketConfig unix_socket_config)
+                       UnixSocketConfig unix_socket_config,
+                       std::chrono::steady_clock::duration client_stream_timeout)
     : streamer_(std::move(streamer)),
       tls_(std::move(tls)),
-      unix_socket_config_(std::move(unix_socket_config)) {
+      unix_socket_config_(std::move(unix_socket_config)),
+      client_stream_timeout_(client_stream_timeout) {
   expire_task_ = std::thread([this] { ExpireLoop(); });
 }
 
@@ -52,7 +54,7 @@ void GRPCBroker::Route(::plugin::ConnInfo info) {
   if (!server_side) {
     if (expiries_.size() >= kMaxPendingStreams) return;
     expiries_.push_back(
-        {std::chrono::steady_clock::now() + kClientStreamTimeout, info.service_id(), pending});
+        {std::chrono::steady_clock::now() + client_stream_timeout_, info.service_id(), pending});
     cv_.notify_all();
   }
   // Never wait: when the stream already holds a message this one is dropped.

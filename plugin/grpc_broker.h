@@ -27,8 +27,10 @@ class GRPCBroker {
   // further service ids are dropped, so a flood cannot exhaust memory.
   static constexpr size_t kMaxPendingStreams = 4096;
 
+  // `client_stream_timeout` is kClientStreamTimeout outside tests.
   GRPCBroker(std::shared_ptr<GRPCBrokerServer> streamer, std::shared_ptr<TLSConfig> tls,
-             UnixSocketConfig unix_socket_config);
+             UnixSocketConfig unix_socket_config,
+             std::chrono::steady_clock::duration client_stream_timeout = kClientStreamTimeout);
   // Closes the broker and waits for its tasks.
   ~GRPCBroker();
   GRPCBroker(const GRPCBroker&) = delete;
@@ -73,6 +75,7 @@ class GRPCBroker {
   std::shared_ptr<TLSConfig> tls_;
   std::once_flag close_once_;
   UnixSocketConfig unix_socket_config_;
+  std::chrono::steady_clock::duration client_stream_timeout_;
 
   std::mutex mu_;  // guards everything below
   std::condition_variable cv_;

@@ -317,17 +317,25 @@ std::shared_ptr<StandardLog> IntLogger::StandardLogger(const StandardLoggerOptio
 zestor::Error IntLogger::ResetOutput(const LoggerOptions& options) {
   if (!options.Output) return zestor::Error::New("given output is nil");
   std::lock_guard<std::mutex> lock(*mutex_);
-  color_header_only_ = options.ColorHeaderOnly;
-  color_header_and_fields_ = options.ColorHeaderAndFields;
-  SetOutput(options);
+  ResetOutputLocked(options);
   return {};
 }
 
 zestor::Error IntLogger::ResetOutputWithFlush(const LoggerOptions& options, Flushable* flushable) {
   if (flushable == nullptr) return zestor::Error::New("flushable is nil");
   if (!options.Output) return zestor::Error::New("given output is nil");
+  // Flush and switch under one hold of the lock: a record written between the
+  // two would otherwise land in the old output after its last flush.
+  std::lock_guard<std::mutex> lock(*mutex_);
   if (zestor::Error err = flushable->Flush()) return err;
-  return ResetOutput(options);
+  ResetOutputLocked(options);
+  return {};
+}
+
+void IntLogger::ResetOutputLocked(const LoggerOptions& options) {
+  color_header_only_ = options.ColorHeaderOnly;
+  color_header_and_fields_ = options.ColorHeaderAndFields;
+  SetOutput(options);
 }
 
 }  // namespace logging

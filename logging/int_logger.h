@@ -71,6 +71,8 @@ class IntLogger final : public Logger,
   // Sets the colour fields and the writer from `options` (under the lock, or
   // before the logger is shared).
   void SetOutput(const LoggerOptions& options);
+  // ResetOutput's work; the caller holds the lock.
+  void ResetOutputLocked(const LoggerOptions& options);
 
   bool json_;
   bool json_escape_enabled_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -291,6 +292,36 @@ TEST_F(LoggerTest, ResetOutputWithFlush) {
   EXPECT_EQ(flushable.flushes, 2);
   log->Info("new");
   EXPECT_EQ(other->Contents(), "[INFO]  new\n");
+}
+
+// A record written by another task while the old output is being flushed
+// must not be left behind in it after its last flush.
+TEST_F(LoggerTest, ResetOutputWithFlushSwitchesBeforeWaitingWritersGoOn) {
+  auto log = Make();
+  auto* resettable = dynamic_cast<OutputResettable*>(log.get());
+  ASSERT_NE(resettable, nullptr);
+  auto other = std::make_shared<MemoryOutput>();
+
+  class WriterDuringFlush : public Flushable {
+   public:
+    explicit WriterDuringFlush(std::shared_ptr<Logger> log) : log_(std::move(log)) {}
+    zestor::Error Flush() override {
+      writer_ = std::thread([log = log_] { log->Info("during flush"); });
+      // Gives the writer the time to reach the logger while the flush runs.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return {};
+    }
+    void Join() { writer_.join(); }
+
+   private:
+    std::shared_ptr<Logger> log_;
+    std::thread writer_;
+  } flushable(log);
+
+  ASSERT_TRUE(resettable->ResetOutputWithFlush({.Output = other}, &flushable).ok());
+  flushable.Join();
+  EXPECT_EQ(Take(), "");
+  EXPECT_EQ(other->Contents(), "[INFO]  during flush\n");
 }
 
 TEST_F(LoggerTest, StandardWriterInfersLevels) {

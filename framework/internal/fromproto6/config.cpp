@@ -1,10 +1,9 @@
 #include "framework/internal/fromproto6/config.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "framework/attr/type.h"
+#include "framework/internal/fromproto6/collection_blocks.h"
 #include "framework/internal/fromproto6/description_title.h"
 #include "protocol/ovtypes/payload.h"
 
@@ -18,35 +17,13 @@ constexpr char kFrameworkIssue[] =
     "be reported to the provider developers.\n\n"
     "Please report this to the provider developer:\n\n";
 
-// The decoded value with every empty list or set block of the schema's top
-// level made a null of its type, as the framework represents absent blocks.
-ovtypes::Value NullEmptyBlocks(const zestor::Context& ctx, const ovtypes::Value& raw,
-                               const schema::Schema& schema) {
-  const std::map<std::string, ovtypes::Value>* attributes = raw.MapPayload();
-  if (attributes == nullptr || schema.Blocks.empty()) return raw;
-
-  std::map<std::string, ovtypes::Value> changed = *attributes;
-  bool any = false;
-  for (const auto& [name, block] : schema.Blocks) {
-    if (block == nullptr) continue;
-    const attr::AnyType block_type = block->Type();
-    if (!block_type) continue;
-    const ovtypes::Type wire_type = block_type->OrvaneType(ctx);
-    if (!wire_type.IsValid()) continue;
-    if (wire_type.Kind() != ovtypes::TypeKind::kList &&
-        wire_type.Kind() != ovtypes::TypeKind::kSet) {
-      continue;
-    }
-    auto it = changed.find(name);
-    if (it == changed.end() || !it->second.IsKnown()) continue;
-    const std::vector<ovtypes::Value>* elements = it->second.ListPayload();
-    if (elements == nullptr || !elements->empty()) continue;
-    it->second = ovtypes::NewValue(it->second.Type(), nullptr);
-    any = true;
-  }
-  if (!any) return raw;
-  zestor::Result<ovtypes::Value> rebuilt = ovtypes::NewValueChecked(raw.Type(), std::move(changed));
-  return rebuilt.ok() ? std::move(*rebuilt) : raw;
+// An empty list or set block becomes a null of its type, as the framework
+// represents an absent block.
+std::optional<ovtypes::Value> NullIfEmpty(const ovtypes::Value& block) {
+  if (!block.IsKnown()) return std::nullopt;
+  const std::vector<ovtypes::Value>* elements = block.ListPayload();
+  if (elements == nullptr || !elements->empty()) return std::nullopt;
+  return ovtypes::NewValue(block.Type(), nullptr);
 }
 
 }  // namespace
@@ -73,7 +50,8 @@ std::pair<std::optional<ovsdk::Config>, diag::Diagnostics> Config(
                              "Unable to unmarshal DynamicValue: " + decoded.error().Message());
     return {std::nullopt, diagnostics};
   }
-  return {ovsdk::Config{.Raw = NullEmptyBlocks(ctx, *decoded, *schema), .Schema = *schema},
+  return {ovsdk::Config{.Raw = RewriteCollectionBlocks(ctx, *decoded, *schema, NullIfEmpty),
+                        .Schema = *schema},
           diagnostics};
 }
 

@@ -111,8 +111,6 @@ TEST(EntryTest, CommandLine) {
     std::optional<host::ExitStatus> status = run.process->Wait(kTimeout);
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(status->exited && status->code == c.want_status) << status->ToString();
-    // Wait for the pipe to drain: the process has ended.
-    run.process->WaitForStderr(c.want_stderr_start, std::chrono::milliseconds(500));
     const std::string err = run.process->Stderr();
     if (c.want_status == 1) {
       EXPECT_EQ(err, c.want_stderr_start);

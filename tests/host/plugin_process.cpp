@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +14,9 @@
 
 namespace zestor::host {
 namespace {
+
+// How long Wait lets the output readers catch up after the process ended.
+constexpr std::chrono::milliseconds kDrainTime{1000};
 
 zestor::Error Errno(const char* what) {
   return zestor::Error::New(std::string(what) + ": " + std::strerror(errno));
@@ -181,6 +185,11 @@ std::optional<ExitStatus> PluginProcess::Wait(std::chrono::milliseconds timeout)
     const pid_t done = waitpid(pid_, &raw, WNOHANG);
     if (done == pid_) {
       status_ = Decode(raw);
+      // What the process wrote before it ended is still in the pipes: let
+      // the readers reach the end so Stdout and Stderr are complete.
+      std::unique_lock<std::mutex> lock(mu_);
+      cv_.wait_until(lock, std::max(deadline, std::chrono::steady_clock::now() + kDrainTime),
+                     [this] { return open_streams_ == 0; });
       return status_;
     }
     if (done < 0 && errno != EINTR) return std::nullopt;

@@ -64,7 +64,8 @@ class PluginProcess {
 
   // Sends `signal` to the process.
   zestor::Error Signal(int signal);
-  // Waits up to `timeout` for the process to end; nullopt on time-out.
+  // Waits up to `timeout` for the process to end and for its output to be
+  // read to the end; nullopt when it still runs.
   std::optional<ExitStatus> Wait(std::chrono::milliseconds timeout);
   // SIGKILL and reap, when still running.
   void Kill();

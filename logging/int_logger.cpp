@@ -117,11 +117,7 @@ void IntLogger::SetOutput(const LoggerOptions& o) {
 
 // ---- Levels -----------------------------------------------------------------
 
-Level IntLogger::GetLevel() const {
-  if (!sync_parent_level_) {
-    return static_cast<Level>(
-        cell_.load(std::memory_order_relaxed)->value.load(std::memory_order_relaxed));
-  }
+Level IntLogger::SyncedLevel() const {
   const uint64_t current = epoch_->counter.load(std::memory_order_acquire);
   if (current == own_epoch_.load(std::memory_order_acquire)) {
     return static_cast<Level>(
@@ -166,7 +162,11 @@ void IntLogger::SetLevel(Level level) {
 void IntLogger::LogRecord(Level level, std::string_view message, std::span<const Arg> args,
                           const std::source_location& location) {
   if (level < GetLevel() || level == Level::Off) return;
+  Write(level, message, args, location);
+}
 
+void IntLogger::Write(Level level, std::string_view message, std::span<const Arg> args,
+                      const std::source_location& location) {
   Record record;
   record.level = level;
   record.message = message;

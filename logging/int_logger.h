@@ -45,7 +45,15 @@ class IntLogger final : public Logger,
 
   void LogRecord(Level level, std::string_view message, std::span<const Arg> args,
                  const std::source_location& location) override;
-  Level GetLevel() const override;
+  // Without SyncParentLevel: one read of the level cell, inlined into the
+  // check that drops a record.
+  Level GetLevel() const override {
+    if (!sync_parent_level_) {
+      return static_cast<Level>(
+          cell_.load(std::memory_order_relaxed)->value.load(std::memory_order_relaxed));
+    }
+    return SyncedLevel();
+  }
   void SetLevel(Level level) override;
   std::vector<Value> ImpliedArgs() const override;
   const std::string& Name() const override { return name_; }
@@ -67,6 +75,12 @@ class IntLogger final : public Logger,
   // A sub-logger copy with the level rule applied; the hook is applied by the
   // callers that make sub-loggers.
   std::shared_ptr<IntLogger> Copy() const;
+  // GetLevel with SyncParentLevel: follows the most recently set ancestor.
+  Level SyncedLevel() const;
+  // Formats and writes a record that passed the level check. Kept out of
+  // LogRecord so that a dropped record does not pay for its stack frame.
+  [[gnu::noinline]] void Write(Level level, std::string_view message, std::span<const Arg> args,
+                               const std::source_location& location);
   std::shared_ptr<Logger> Hooked(std::shared_ptr<IntLogger> logger) const;
   // Sets the colour fields and the writer from `options` (under the lock, or
   // before the logger is shared).

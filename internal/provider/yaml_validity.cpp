@@ -2,7 +2,10 @@
 
 #include <libfyaml.h>
 
+#include <sys/types.h>
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -137,6 +140,105 @@ bool IsNullScalar(const fy_event_scalar_data& scalar) {
   return text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL";
 }
 
+// The parser reads ahead without bound while a node might still turn out to
+// be a mapping key, keeping a few hundred bytes per token (a 10 MiB flow
+// document costs about 1 GiB). This input meters what the parser reads
+// between two events and ends the input early, flagging an overrun, beyond
+// kMaxYAMLLookahead bytes or kMaxYAMLLookaheadTokens possible token starts.
+class MeteredInput {
+ public:
+  explicit MeteredInput(std::string_view input) : input_(input) {}
+
+  static ssize_t Read(void* user, void* buf, size_t count) {
+    return static_cast<MeteredInput*>(user)->ReadSome(static_cast<char*>(buf), count);
+  }
+
+  void EventReported() {
+    bytes_since_event_ = 0;
+    tokens_since_event_ = 0;
+  }
+  bool overrun() const { return overrun_; }
+
+ private:
+  static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  static bool IsFlowIndicator(char c) {
+    return c == '[' || c == ']' || c == '{' || c == '}' || c == ',';
+  }
+
+  ssize_t ReadSome(char* buf, size_t count) {
+    if (read_ >= input_.size() || overrun_) return 0;
+    if (bytes_since_event_ >= kMaxYAMLLookahead || tokens_since_event_ >= kMaxYAMLLookaheadTokens) {
+      // An end of input, not an error: the parser loops on read errors.
+      overrun_ = true;
+      return 0;
+    }
+    const size_t n =
+        std::min({count, input_.size() - read_, kMaxYAMLLookahead - bytes_since_event_});
+    std::memcpy(buf, input_.data() + read_, n);
+    // A token starts at most at each flow indicator and after each blank.
+    for (size_t i = 0; i < n; ++i) {
+      const char c = buf[i];
+      if (IsFlowIndicator(c) || (IsSpace(previous_) && !IsSpace(c))) ++tokens_since_event_;
+      previous_ = c;
+    }
+    read_ += n;
+    bytes_since_event_ += n;
+    return static_cast<ssize_t>(n);
+  }
+
+  std::string_view input_;
+  size_t read_ = 0;
+  size_t bytes_since_event_ = 0;
+  size_t tokens_since_event_ = 0;
+  char previous_ = '\n';
+  bool overrun_ = false;
+};
+
+// Whether the directives before the first document hold at most
+// kMaxYAMLTagDirectives %TAG lines (the parser's handling of them is
+// quadratic).
+bool FewTagDirectives(std::string_view text) {
+  size_t tags = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    if (!line.empty() && line[0] == '%') {
+      if (line.substr(0, 4) == "%TAG" && ++tags > kMaxYAMLTagDirectives) return false;
+    } else if (line.find_first_not_of(" \t\r") != std::string_view::npos && line[0] != '#') {
+      break;  // the first document begins
+    }
+    pos = end + 1;
+  }
+  return true;
+}
+
+// A flow collection that opens the text (after blank and comment lines) would
+// make the parser read the whole document ahead, as it might be a key. As a
+// key it could never be valid here, so "--- " is put before it, after which
+// no key can start on that line. Returns the text to parse, or an empty
+// string when the text stays as it is.
+std::string MarkFlowRoot(std::string_view text) {
+  size_t i = 0;
+  if (text.substr(0, 3) == "\xef\xbb\xbf") i = 3;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == ' ' || c == '\n' || c == '\r') {
+      ++i;
+    } else if (c == '#' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\n' ||
+                            text[i - 1] == '\r' || (i == 3 && text[0] == '\xef'))) {
+      while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
+    } else {
+      break;
+    }
+  }
+  if (i == text.size() || (text[i] != '{' && text[i] != '[')) return {};
+  std::string marked = "--- ";
+  marked.append(text.substr(i));
+  return marked;
+}
+
 // Walks the events of the first document and applies the checks that the
 // parser does not make.
 class DocumentChecker {
@@ -263,10 +365,65 @@ class DocumentChecker {
   std::uint64_t alias_nodes_ = 0;
 };
 
+// A parser for `input` whose diagnostics go to `diag`; a `feed` makes it read
+// through the feed instead of straight from `input`.
+std::unique_ptr<fy_parser, ParserDeleter> NewParser(fy_diag* diag, std::string_view input,
+                                                    MeteredInput* feed) {
+  fy_parse_cfg cfg{};
+  // Our own depth counter replaces the parser's limit of 64; the parser keeps
+  // its state on the heap. Flow collections may continue at any indentation.
+  cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DISABLE_DEPTH_LIMIT |
+                                              FYPCF_SLOPPY_FLOW_INDENTATION | FYPCF_JSON_NONE);
+  cfg.diag = diag;
+  std::unique_ptr<fy_parser, ParserDeleter> parser(fy_parser_create(&cfg));
+  if (parser == nullptr) return nullptr;
+  const int status =
+      feed != nullptr
+          ? fy_parser_set_input_callback(parser.get(), feed, MeteredInput::Read)
+          // An empty text still needs a valid pointer.
+          : fy_parser_set_string(parser.get(), input.empty() ? "" : input.data(), input.size());
+  if (status != 0) return nullptr;
+  return parser;
+}
+
+// Whether the parser, reading the first document of `input`, stays within the
+// lookahead limits and kMaxYAMLNesting. Marks of tokens are not
+// reliable with callback input, so this is a pass of its own, before the pass
+// that checks the document from the string.
+bool LookaheadWithinLimit(fy_diag* diag, std::string_view input) {
+  MeteredInput feed(input);
+  const std::unique_ptr<fy_parser, ParserDeleter> parser = NewParser(diag, input, &feed);
+  if (parser == nullptr) return false;
+  size_t depth = 0;
+  for (;;) {
+    const Event event(parser.get(), fy_parser_parse(parser.get()));
+    if (event.get() == nullptr) break;
+    feed.EventReported();
+    const fy_event_type type = event.get()->type;
+    if (type == FYET_STREAM_END) break;
+    if (type == FYET_DOCUMENT_END) {
+      // As in IsValidYAML: an implicit end is confirmed by the next event.
+      if (event.get()->document_end.implicit) {
+        const Event next(parser.get(), fy_parser_parse(parser.get()));
+      }
+      break;
+    }
+    // The parser's memory also grows with the nesting.
+    if (type == FYET_MAPPING_START || type == FYET_SEQUENCE_START) {
+      if (++depth > kMaxYAMLNesting) return false;
+    } else if ((type == FYET_MAPPING_END || type == FYET_SEQUENCE_END) && depth > 0) {
+      --depth;
+    }
+  }
+  return !feed.overrun();
+}
+
 }  // namespace
 
 bool IsValidYAML(std::string_view text) {
-  if (!IsPrintableUtf8(text)) return false;
+  if (!IsPrintableUtf8(text) || !FewTagDirectives(text)) return false;
+  const std::string rooted = MarkFlowRoot(text);
+  const std::string_view input = rooted.empty() ? text : std::string_view(rooted);
 
   fy_diag_cfg diag_cfg;
   fy_diag_cfg_default(&diag_cfg);
@@ -279,20 +436,11 @@ bool IsValidYAML(std::string_view text) {
   // some errors in long texts reads out of bounds in libfyaml 0.7.
   fy_diag_set_collect_errors(diag.get(), true);
 
-  fy_parse_cfg cfg{};
-  // Our own depth counter replaces the parser's limit of 64; the parser keeps
-  // its state on the heap. Flow collections may continue at any indentation.
-  cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DISABLE_DEPTH_LIMIT |
-                                              FYPCF_SLOPPY_FLOW_INDENTATION | FYPCF_JSON_NONE);
-  cfg.diag = diag.get();
-  const std::unique_ptr<fy_parser, ParserDeleter> parser(fy_parser_create(&cfg));
+  if (!LookaheadWithinLimit(diag.get(), input)) return false;
+  const std::unique_ptr<fy_parser, ParserDeleter> parser = NewParser(diag.get(), input, nullptr);
   if (parser == nullptr) return false;
-  // An empty text still needs a valid pointer.
-  if (fy_parser_set_string(parser.get(), text.empty() ? "" : text.data(), text.size()) != 0) {
-    return false;
-  }
 
-  DocumentChecker checker(text);
+  DocumentChecker checker(input);
   bool in_document = false;
   for (;;) {
     const Event event(parser.get(), fy_parser_parse(parser.get()));
@@ -301,7 +449,14 @@ bool IsValidYAML(std::string_view text) {
     if (e.type == FYET_STREAM_END) break;
     if (e.type == FYET_DOCUMENT_START) in_document = true;
     if (e.type == FYET_DOCUMENT_END) {
-      // The first document is complete; later ones are not read.
+      // The first document is complete; later ones are not read. A document
+      // that ends without "..." is followed by the next document's start or
+      // the stream's end, not by stray content, which is reported only on
+      // the next event.
+      if (e.document_end.implicit) {
+        const Event next(parser.get(), fy_parser_parse(parser.get()));
+        if (next.get() == nullptr) return false;
+      }
       return fy_parser_get_stream_error(parser.get()) == 0 && checker.ExpansionWithinBudget();
     }
     if (!in_document) continue;

@@ -17,6 +17,18 @@ inline constexpr std::size_t kMaxYAMLNesting = 10000;
 inline constexpr std::uint64_t kYAMLAliasExpansionFloor = 1'000'000;
 inline constexpr std::uint64_t kYAMLAliasExpansionRatio = 10;
 
+// How far the parser may read ahead of what it has reported: bytes, and
+// possible token starts (flow indicators and the first byte after blanks).
+// Only a node that the parser cannot report before reading on runs ahead (a
+// scalar, or a node that might be a mapping key, such as a flow collection
+// inside a flow sequence); one beyond either limit makes the text invalid.
+// They bound the parser's memory.
+inline constexpr std::size_t kMaxYAMLLookahead = std::size_t{4} << 20;
+inline constexpr std::size_t kMaxYAMLLookaheadTokens = 16384;
+
+// The most %TAG directives a document may declare.
+inline constexpr std::size_t kMaxYAMLTagDirectives = 64;
+
 // Whether the first document of `text` decodes into a map of text keys:
 //  - the empty text, comments or blanks only, and a null first document
 //    ("~", "null", "Null", "NULL" or nothing, written plain) are valid;
@@ -27,7 +39,8 @@ inline constexpr std::uint64_t kYAMLAliasExpansionRatio = 10;
 //    used for indentation, for one), a text that is not valid UTF-8 or holds a
 //    character outside YAML's printable set, an unknown alias, an alias of a
 //    node that contains it, nesting beyond kMaxYAMLNesting and excessive
-//    alias expansion (see above) make the text invalid.
+//    alias expansion, a node beyond the lookahead limits and more than
+//    kMaxYAMLTagDirectives %TAG directives (see above) make the text invalid.
 // Further documents are not parsed.
 //
 // Time is linear in the length of `text` (aliases are counted, never

@@ -153,6 +153,9 @@ TEST(ValidYAMLTest, Characters) {
 
 TEST(ValidYAMLTest, OnlyTheFirstDocumentCounts) {
   const YAMLCase cases[] = {
+      {"a: 1\nb\n", false},  // stray content is no new document
+      {"{a: 1}\n- b\n", false},
+      {"{a: 1}\n...\n- b\n", true},
       {"a: 1\n---\n- a sequence\n", true},
       {"a: 1\n---\na: 1\na: 2\n", true},
       {"a: 1\n---\n[unclosed\n", true},
@@ -214,6 +217,49 @@ TEST(ValidYAMLTest, AliasExpansionBudget) {
   std::string many = "base: &b {x: 1, y: 2}\nlist:\n";
   for (int i = 0; i < 200000; ++i) many += "  - *b\n";
   EXPECT_TRUE(IsValidYAML(many));
+}
+
+// A flow document of many entries, about `bytes` long.
+std::string FlowMapping(size_t bytes) {
+  std::string text = "{";
+  for (size_t i = 0; text.size() < bytes; ++i) text += "\"k" + std::to_string(i) + "\": [1, 2], ";
+  return text + "}";
+}
+
+TEST(ValidYAMLTest, LookaheadLimits) {
+  // A flow collection that opens the document is read as the root, however
+  // long, also after blank lines, comments and a byte order mark.
+  const std::string big = FlowMapping(1 << 20);  // far beyond the token limit
+  EXPECT_TRUE(IsValidYAML(big));
+  EXPECT_TRUE(IsValidYAML("\xef\xbb\xbf# config\n\n  " + big));
+  EXPECT_FALSE(IsValidYAML("[" + big + "]"));  // a root sequence
+  EXPECT_FALSE(IsValidYAML("{a: 1}: x\n"));    // a flow key
+  EXPECT_FALSE(IsValidYAML("{a: 1}\nb: 2\n"));
+  EXPECT_TRUE(IsValidYAML("--- " + big));
+  EXPECT_TRUE(IsValidYAML("data: " + big));
+
+  // Where a flow collection might be a key, the parser reads it whole before
+  // reporting anything: small ones pass, huge ones are refused.
+  EXPECT_TRUE(IsValidYAML("list:\n- " + FlowMapping(20000) + "\n"));
+  EXPECT_FALSE(IsValidYAML("list:\n- " + big + "\n"));
+  EXPECT_FALSE(IsValidYAML("data:\n  " + big + "\n"));
+  EXPECT_FALSE(IsValidYAML("a: [" + big + "]\n"));
+  EXPECT_TRUE(IsValidYAML("a: [[" + std::string(30000, 'x') + "], " + FlowMapping(20000) + "]\n"));
+
+  // Long scalars pass up to the byte limit.
+  EXPECT_TRUE(IsValidYAML("a: " + std::string(kMaxYAMLLookahead - 65536, 'x') + "\n"));
+  EXPECT_TRUE(IsValidYAML("a: |\n  " + std::string(1 << 20, 'x') + "\n"));
+  EXPECT_FALSE(IsValidYAML("a: " + std::string(kMaxYAMLLookahead + 65536, 'x') + "\n"));
+}
+
+TEST(ValidYAMLTest, TagDirectives) {
+  std::string directives;
+  for (size_t i = 0; i < kMaxYAMLTagDirectives; ++i) {
+    directives += "%TAG !t" + std::to_string(i) + "! tag:example.com,2000:\n";
+  }
+  EXPECT_TRUE(IsValidYAML(directives + "---\na: !t1!x 1\n"));
+  EXPECT_FALSE(IsValidYAML(directives + "%TAG !more! tag:x,2000:\n---\na: 1\n"));
+  EXPECT_TRUE(IsValidYAML("# comment\n%YAML 1.2\n---\na: 1\n"));
 }
 
 TEST(ValidYAMLTest, ManyKeysAreCheckedInLinearTime) {

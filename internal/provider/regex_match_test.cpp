@@ -185,6 +185,12 @@ TEST(RegexMatchesTest, WritesNothingToStandardError) {
   dup2(capture, 2);
   const bool failed = !RegexMatches("(", "x").ok() && !RegexMatches("a**", "x").ok() &&
                       !RegexMatches("\\pL{1000}", "x").ok();
+  // A pattern whose DFA outgrows its memory budget on a long text.
+  std::string ab;
+  for (unsigned i = 0, x = 1; i < (1u << 20); ++i, x = x * 1103515245 + 12345) {
+    ab += (x >> 16) & 1 ? 'a' : 'b';
+  }
+  const zestor::Result<bool> blown = RegexMatches("(a|b)*a(a|b){20}c", ab);
   std::fflush(stderr);
   dup2(saved, 2);
   close(saved);
@@ -192,6 +198,8 @@ TEST(RegexMatchesTest, WritesNothingToStandardError) {
   close(capture);
   unlink(path);
   EXPECT_TRUE(failed);
+  ASSERT_TRUE(blown.ok());
+  EXPECT_FALSE(*blown);
   EXPECT_EQ(written, 0);
 }
 

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,16 @@ Number MustParse(std::string_view text) {
     return Number();
   }
   return *result;
+}
+
+// head, then count copies of fill, then tail. Built by appending: g++ 12 at
+// -O3 wrongly reports an overlapping copy (-Wrestrict) for the plain
+// `"literal" + std::string(count, fill)` form.
+std::string Spelled(std::string_view head, size_t count, char fill, std::string_view tail = {}) {
+  std::string out(head);
+  out.append(count, fill);
+  out.append(tail);
+  return out;
 }
 
 // The decimal digits of 2^exponent, by repeated doubling.
@@ -94,7 +105,7 @@ TEST(NumberParseTest, AcceptsTheGrammar) {
       {"18446744073709551616", "18446744073709551616"},
       {"9007199254740993", "9007199254740993"},
       {"0.0000000001", "0.0000000001"},
-      {"0." + std::string(1000, '0') + "1e1001", "1"},
+      {Spelled("0.", 1000, '0', "1e1001"), "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -162,7 +173,7 @@ TEST(NumberParseTest, RoundsToNearestEvenAt512Bits) {
   // Exactly halfway: ties to the even neighbour, 2^513.
   EXPECT_EQ(MustParse(midpoint).Compare(lower), 0);
   // Halfway plus a trailing digit far out: rounds up.
-  Number above = MustParse(midpoint + "." + std::string(1000, '0') + "1");
+  Number above = MustParse(midpoint + Spelled(".", 1000, '0', "1"));
   EXPECT_EQ(above.Compare(lower), 1);
   EXPECT_EQ(above.Compare(MustParse(AboveMidpoint513())), 0);
   // Halfway minus a little: rounds down.
@@ -173,27 +184,26 @@ TEST(NumberParseTest, RoundsToNearestEvenAt512Bits) {
 
 TEST(NumberParseTest, ManyDigits) {
   // Trailing and leading zeros do not count as significant digits.
-  EXPECT_EQ(MustParse("1" + std::string(2'000'000, '0')).Compare(MustParse("1e2000000")), 0);
-  EXPECT_EQ(MustParse("0." + std::string(2'000'000, '0') + "1").Compare(MustParse("1e-2000001")),
-            0);
+  EXPECT_EQ(MustParse(Spelled("1", 2'000'000, '0')).Compare(MustParse("1e2000000")), 0);
+  EXPECT_EQ(MustParse(Spelled("0.", 2'000'000, '0', "1")).Compare(MustParse("1e-2000001")), 0);
   EXPECT_EQ(MustParse(Midpoint513() + std::string(3'000'000, '0') + "e-3000000")
                 .Compare(MustParse("1p513")),
             0);
 
   // More significant digits than are kept: decided by the kept ones.
-  const Number third = MustParse("0." + std::string(400, '3'));
-  EXPECT_EQ(MustParse("0." + std::string(3'000'000, '3')).Compare(third), 0);
+  const Number third = MustParse(Spelled("0.", 400, '3'));
+  EXPECT_EQ(MustParse(Spelled("0.", 3'000'000, '3')).Compare(third), 0);
   EXPECT_EQ(MustParse(std::string(16 << 20, '7'))
                 .Compare(MustParse(std::string(400, '7') + "e" + std::to_string((16 << 20) - 400))),
             0);
 
   // A text crafted to sit on a rounding boundary beyond the kept digits.
-  std::string crafted = Midpoint513() + "." + std::string(Number::kMaxParseDigits, '0') + "1";
+  std::string crafted = Midpoint513() + Spelled(".", Number::kMaxParseDigits, '0', "1");
   auto parsed = Number::Parse(crafted);
   ASSERT_FALSE(parsed.ok());
   EXPECT_THAT(parsed.error().Message(), testing::HasSubstr("significant digits"));
   // The same distance within the kept digits rounds normally.
-  crafted = Midpoint513() + "." + std::string(Number::kMaxParseDigits / 2, '0') + "1";
+  crafted = Midpoint513() + Spelled(".", Number::kMaxParseDigits / 2, '0', "1");
   EXPECT_EQ(MustParse(crafted).Compare(MustParse(AboveMidpoint513())), 0);
 }
 
@@ -210,7 +220,7 @@ TEST(NumberExponentRangeTest, OverflowAndUnderflowAtInt32Exponents) {
       {"1p-2147483651", Case::kZero},
       {"1p99999999999999999", Case::kInfinite},
       {"1p-99999999999999999", Case::kZero},
-      {"1" + std::string(1000, '0') + "p-3000", Case::kFinite},
+      {Spelled("1", 1000, '0', "p-3000"), Case::kFinite},
       // Decimal: log10(2^2147483647) is about 646456992.9.
       {"1e646456992", Case::kFinite},
       {"1e646456993", Case::kInfinite},
@@ -500,25 +510,25 @@ TEST(NumberTextTest, ShortestDecimal) {
   const std::vector<Case> cases = {
       {MustParse("18446744073709551616"), "18446744073709551616"},
       {MustParse("0.1"), "0.1"},
-      {MustParse("1e400"), "1" + std::string(400, '0')},
+      {MustParse("1e400"), Spelled("1", 400, '0')},
       {MustParse("1.5"), "1.5"},
       {MustParse("-2.5e-3"), "-0.0025"},
       {MustParse("100"), "100"},
       {MustParse("123.456"), "123.456"},
       {MustParse("1p-3"), "0.125"},
       {MustParse("1p100"), "1267650600228229401496703205376"},
-      {MustParse("1e-400"), "0." + std::string(399, '0') + "1"},
-      {MustParse("0." + std::string(154, '3')), "0." + std::string(154, '3')},
+      {MustParse("1e-400"), Spelled("0.", 399, '0', "1")},
+      {MustParse(Spelled("0.", 154, '3')), Spelled("0.", 154, '3')},
       {MustParse("Inf"), "+Inf"},
       {MustParse("-Inf"), "-Inf"},
       {Number::FromInt64(std::numeric_limits<int64_t>::min()), "-9223372036854775808"},
       {Number::FromUint64(std::numeric_limits<uint64_t>::max()), "18446744073709551615"},
       {Number::FromDouble(0.1), "0.1"},
       {Number::FromDouble(2.0 / 3.0), "0.6666666666666666"},
-      {Number::FromDouble(1e23), "1" + std::string(23, '0')},
+      {Number::FromDouble(1e23), Spelled("1", 23, '0')},
       // Numbers have no subnormals: at 53 bits, 2^-1074 is a normal number
       // that needs all the digits that tell it from its 53-bit neighbours.
-      {Number::FromDouble(5e-324), "0." + std::string(323, '0') + "49406564584124654"},
+      {Number::FromDouble(5e-324), Spelled("0.", 323, '0', "49406564584124654")},
       {Number::FromInt64(1).WithPrecision(1), "1"},
       {MustParse("3").WithPrecision(1), "4"},
   };

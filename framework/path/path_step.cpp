@@ -1,11 +1,26 @@
 #include "framework/path/path_step.h"
 
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "common/text.h"
 #include "framework/attr/value.h"
 
 namespace path {
+
+namespace {
+
+// open + inner + close, built by appending: g++ 12 at -O3 wrongly reports an
+// overlapping copy (-Wrestrict) for `"literal" + std::string`.
+std::string Bracketed(std::string_view open, std::string_view inner, std::string_view close) {
+  std::string out;
+  out.reserve(open.size() + inner.size() + close.size());
+  out.append(open).append(inner).append(close);
+  return out;
+}
+
+}  // namespace
 
 bool PathStep::Equal(const PathStep& other) const {
   if (step_.index() != other.step_.index()) return false;
@@ -34,11 +49,12 @@ std::string PathStep::String() const {
         if constexpr (std::is_same_v<Step, PathStepAttributeName>) {
           return step.name;
         } else if constexpr (std::is_same_v<Step, PathStepElementKeyInt>) {
-          return "[" + std::to_string(step.index) + "]";
+          return Bracketed("[", std::to_string(step.index), "]");
         } else if constexpr (std::is_same_v<Step, PathStepElementKeyString>) {
-          return "[" + zestor::Quote(step.key) + "]";
+          return Bracketed("[", zestor::Quote(step.key), "]");
         } else {
-          return "[Value(" + (step.value ? step.value->String() : std::string("<absent>")) + ")]";
+          return Bracketed("[Value(", step.value ? step.value->String() : std::string("<absent>"),
+                           ")]");
         }
       },
       step_);

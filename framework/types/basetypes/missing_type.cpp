@@ -30,7 +30,11 @@ bool missingValue::Equal(const attr::Value& other) const {
 }
 
 zestor::Result<ovtypes::Value> missingValue::ToOrvaneValue(const zestor::Context&) const {
-  return ovtypes::Value();
+  // A copy of one shared zero value: moving a fresh temporary's payload
+  // variant into the result trips a false "may be used uninitialized" in
+  // optimised sanitizer builds.
+  static const ovtypes::Value kEmpty;
+  return kEmpty;
 }
 
 attr::AnyType missingValue::Type(const zestor::Context&) const { return missingType(); }

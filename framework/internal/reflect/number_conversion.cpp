@@ -22,7 +22,11 @@ std::optional<uint64_t> ExactUint64(const ovtypes::Number& number) {
 
 std::optional<double> ExactDouble(const ovtypes::Number& number) {
   const double nearest = number.ToDouble().value;
-  if (number.ShortestDecimal() != ovtypes::Number::FromDouble(nearest).ShortestDecimal()) {
+  // Compare the digits and their decimal exponent rather than the plain texts:
+  // same answer, but a huge exponent (1e600000000) would spell out that many
+  // zeros.
+  if (number.ShortestDecimalDigits() !=
+      ovtypes::Number::FromDouble(nearest).ShortestDecimalDigits()) {
     return std::nullopt;
   }
   return nearest;

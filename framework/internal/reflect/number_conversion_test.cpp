@@ -96,6 +96,11 @@ TEST(NumberToNativeTest, Floats) {
       {"1e-50", true, false},
       {"1e400", false, false},
       {"1e-400", false, false},
+      {"1e300", true, false},
+      // Far beyond a double, yet finite: refused without spelling out
+      // its 600 million digits.
+      {"1e600000000", false, false},
+      {"-1e-600000000", false, false},
       {"Inf", true, true},
       {"-Inf", true, true},
       // More significant digits than a double holds.

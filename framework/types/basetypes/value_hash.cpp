@@ -21,10 +21,14 @@ size_t EqualityHash(const ovtypes::Value& value) {
   if (const auto* boolean = std::get_if<bool>(&payload)) return *boolean ? 3 : 4;
   if (const auto* number = std::get_if<ovtypes::Number>(&payload)) {
     // The exact value's digits at one common precision: equal numbers of any
-    // precision agree and different ones differ.
+    // precision agree and different ones differ. The digits and exponent,
+    // not the plain text, which for 1e600000000 would be that many zeros.
     if (number->IsZero()) return 7;
-    return std::hash<std::string>()(
-        number->WithPrecision(ovtypes::Number::kParsePrecision).ShortestDecimal());
+    const ovtypes::Number::DecimalDigits digits =
+        number->WithPrecision(ovtypes::Number::kParsePrecision).ShortestDecimalDigits();
+    size_t seed = std::hash<std::string>()(digits.digits);
+    seed = Mix(seed, std::hash<long>()(digits.exponent));
+    return Mix(seed, digits.negative ? 8 : 9);
   }
   if (const auto* list = std::get_if<ovtypes::Value::ListPtr>(&payload)) {
     // Sets are equal in any order: combine their elements commutatively.

@@ -26,6 +26,8 @@ TEST(EqualityHashTest, EqualValuesShareAHash) {
        ovtypes::NewValue(ovtypes::NumberType(), ovtypes::Number::FromDouble(0.5)),
        WireNumber("0.5")},
       {"zero signs", WireNumber("0"), WireNumber("-0")},
+      // Hashed from digits and exponent: no 600-million-digit text is built.
+      {"huge exponent", WireNumber("1e600000000"), WireNumber("10e599999999")},
       {"set order", WireSet(ovtypes::StringType(), {WireString("a"), WireString("b")}),
        WireSet(ovtypes::StringType(), {WireString("b"), WireString("a")})},
   };
@@ -39,6 +41,8 @@ TEST(EqualityHashTest, EqualValuesShareAHash) {
 TEST(EqualityHashTest, CloseNumbersDiffer) {
   // Both round to the same double; they are still different numbers.
   EXPECT_NE(EqualityHash(WireNumber("0.1")), EqualityHash(WireNumber("0.10000000000000000001")));
+  EXPECT_NE(EqualityHash(WireNumber("1e600000000")), EqualityHash(WireNumber("1e600000001")));
+  EXPECT_NE(EqualityHash(WireNumber("-1.5")), EqualityHash(WireNumber("1.5")));
   EXPECT_NE(EqualityHash(WireList(ovtypes::StringType(), {WireString("a"), WireString("b")})),
             EqualityHash(WireList(ovtypes::StringType(), {WireString("b"), WireString("a")})));
 }

@@ -1,5 +1,6 @@
 #include "framework/internal/logging/framework_context.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -67,6 +68,41 @@ TEST_F(FrameworkContextTest, LevelFromItsVariable) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].at("@message"), "e");
   EXPECT_EQ(records[1].at("@module"), "sdk.proto");
+}
+
+// "OV_LOG_SDK_FRAMEWORK" unset, empty or not a level name: the framework
+// subsystem keeps the SDK root logger's level.
+TEST_F(FrameworkContextTest, WithoutALevelOfItsOwnTheFrameworkFollowsTheRoot) {
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> variables;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"both unset", {}, {"t", "w"}},
+      {"unset", {{"OV_LOG_SDK", "warn"}}, {"w"}},
+      {"empty", {{"OV_LOG_SDK", "warn"}, {"OV_LOG_SDK_FRAMEWORK", ""}}, {"w"}},
+      {"not a level name", {{"OV_LOG_SDK", "warn"}, {"OV_LOG_SDK_FRAMEWORK", "loud"}}, {"w"}},
+      {"own level below the root's",
+       {{"OV_LOG_SDK", "warn"}, {"OV_LOG_SDK_FRAMEWORK", "TRACE"}},
+       {"t", "w"}},
+      {"root off", {{"OV_LOG_SDK", "off"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env_ = zestor::MapEnvironment();
+    for (const auto& [name, value] : c.variables) env_.Set(name, value);
+    output_->Clear();
+    zestor::Context ctx = Request();
+    FrameworkTrace(ctx, "t");
+    FrameworkWarn(ctx, "w");
+    std::vector<std::string> messages;
+    for (const JsonRecord& r : Records()) {
+      EXPECT_EQ(r.at("@module"), "sdk.framework");
+      messages.push_back(r.at("@message"));
+    }
+    EXPECT_EQ(messages, c.expected);
+  }
 }
 
 TEST_F(FrameworkContextTest, AttributePathOnTheDerivedContextOnly) {

@@ -160,6 +160,32 @@ TEST_F(ProtocolContextTest, EnvironmentLevelsFollowTheTable) {
   }
 }
 
+// The provider's level variable unset, empty or not a level name: trace.
+TEST_F(ProtocolContextTest, ProviderLevelVariableFollowsTheTable) {
+  const std::vector<LevelCase> cases = {
+      {"unset", {}, {"provider trace", "provider warn"}},
+      {"empty", {{"OV_LOG_PROVIDER_ZESTOR", ""}}, {"provider trace", "provider warn"}},
+      {"not a level name",
+       {{"OV_LOG_PROVIDER_ZESTOR", "chatty"}},
+       {"provider trace", "provider warn"}},
+      {"the SDK's level does not apply",
+       {{"OV_LOG_SDK", "off"}},
+       {"provider trace", "provider warn"}},
+      {"warn, any case", {{"OV_LOG_PROVIDER_ZESTOR", " WARN "}}, {"provider warn"}},
+      {"off", {{"OV_LOG_PROVIDER_ZESTOR", "off"}}, {}},
+  };
+  for (const LevelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    env_ = zestor::MapEnvironment();
+    for (const auto& [name, value] : c.variables) env_.Set(name, value);
+    output_->Clear();
+    zestor::Context ctx = Request();
+    ovlog::Trace(ctx, "provider trace");
+    ovlog::Warn(ctx, "provider warn");
+    EXPECT_EQ(Messages(), c.expected);
+  }
+}
+
 TEST_F(ProtocolContextTest, ErrorFieldIsWrittenAsItsMessage) {
   zestor::Context ctx = Request();
   ProtocolError(ctx, "Error from downstream", {"error", zestor::Error::New("boom")});

@@ -214,21 +214,29 @@ bool FewTagDirectives(std::string_view text) {
   return true;
 }
 
-// A flow collection that opens the text (after blank and comment lines) would
-// make the parser read the whole document ahead, as it might be a key. As a
-// key it could never be valid here, so "--- " is put before it, after which
-// no key can start on that line. Returns the text to parse, or an empty
-// string when the text stays as it is.
+// A flow collection that opens the first document (after blank and comment
+// lines and a "---" line) would make the parser read the whole document
+// ahead, as it might be a key. As a key it could never be valid here, so it
+// is parsed after "--- ", where no key can start on that line. Returns the
+// text to parse, or an empty string when the text stays as it is.
 std::string MarkFlowRoot(std::string_view text) {
-  size_t i = 0;
-  if (text.substr(0, 3) == "\xef\xbb\xbf") i = 3;
+  const size_t start = text.substr(0, 3) == "\xef\xbb\xbf" ? 3 : 0;
+  const auto at_line_start = [&](size_t i) {
+    return i == start || text[i - 1] == '\n' || text[i - 1] == '\r';
+  };
+  bool marker_seen = false;
+  size_t i = start;
   while (i < text.size()) {
     const char c = text[i];
     if (c == ' ' || c == '\n' || c == '\r') {
       ++i;
-    } else if (c == '#' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\n' ||
-                            text[i - 1] == '\r' || (i == 3 && text[0] == '\xef'))) {
+    } else if (c == '#' && (at_line_start(i) || text[i - 1] == ' ')) {
       while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
+    } else if (!marker_seen && at_line_start(i) && text.substr(i, 3) == "---" &&
+               (i + 3 == text.size() || text[i + 3] == ' ' || text[i + 3] == '\n' ||
+                text[i + 3] == '\r')) {
+      marker_seen = true;
+      i += 3;
     } else {
       break;
     }

@@ -44,6 +44,12 @@ TEST(ValidYAMLTest, Roots) {
       {"{}", true},
       {"!!map {}", true},
       {"{a: 1, b: [1, 2]}", true},
+      {"{\n  a: 1,\n  b: [1, 2]\n}\n", true},
+      {"{a: 1} # comment\n", true},
+      {"  {a: 1}", true},
+      {"---\n{a: 1}\n", true},
+      {"--- # c\n{a: 1}\n", true},
+      {"---\n[a]\n", false},
       {"&root\na: 1\n", true},
       {"hello", false},
       {"42", false},
@@ -236,6 +242,9 @@ TEST(ValidYAMLTest, LookaheadLimits) {
   EXPECT_FALSE(IsValidYAML("{a: 1}: x\n"));    // a flow key
   EXPECT_FALSE(IsValidYAML("{a: 1}\nb: 2\n"));
   EXPECT_TRUE(IsValidYAML("--- " + big));
+  EXPECT_TRUE(IsValidYAML("---\n" + big));
+  EXPECT_TRUE(IsValidYAML("# c\n--- # c\n\n" + big + "\n...\n"));
+  EXPECT_TRUE(IsValidYAML("---\n---\n" + big));  // the first document is null
   EXPECT_TRUE(IsValidYAML("data: " + big));
 
   // Where a flow collection might be a key, the parser reads it whole before

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "protocol/ovtypes/attribute_path_error.h"
@@ -258,6 +259,21 @@ TEST(MsgPackValueReaderTest, ImpossibleConstructionsAreErrors) {
   EXPECT_EQ(DecodeError("92 91 92 a8 '\"string\"' a0 91 92 a8 '\"number\"' 01",
                         Set(List(DynamicPseudoType()))),
             "elements do not all have the same types");
+  // A type form may declare optional attributes. Values of such types still
+  // go through the usability checks of outer collections, which must never
+  // stop the process (the unchecked UsableAs would for these types).
+  const std::string optional_form = R"(["list",["object",{"a":"string"},["a"]]])";
+  ASSERT_EQ(optional_form.size(), 0x28u);
+  for (const Type& outer : {List(DynamicPseudoType()), Set(DynamicPseudoType()),
+                            Map(DynamicPseudoType()), Tuple({DynamicPseudoType()})}) {
+    SCOPED_TRACE(outer.String());
+    const std::string header = outer.Kind() == TypeKind::kMap ? "81 a1 'k' " : "91 ";
+    auto nested = ValueFromMsgPack(Bytes(header + "92 d9 28 '" + optional_form + "' 90"), outer);
+    ASSERT_TRUE(nested.ok()) << nested.error().Message();
+  }
+  auto alone = ValueFromMsgPack(Bytes("92 d9 28 '" + optional_form + "' 90"), DynamicPseudoType());
+  ASSERT_TRUE(alone.ok()) << alone.error().Message();
+  EXPECT_EQ(alone->Type().ElementType().OptionalAttributes(), std::set<std::string>{"a"});
   // Objects keep the expected attribute types, so their values may differ.
   const Type dyn_attr = Object({{"a", DynamicPseudoType()}});
   auto objects = ValueFromMsgPack(

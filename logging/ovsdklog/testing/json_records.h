@@ -1,7 +1,8 @@
 // Test helper: splits logger output into JSON records and reads each flat
 // record into a map from key to value. Strings are unescaped; other values
 // (numbers, booleans, null) are kept as their literal text. Nested values are
-// not supported (the records under test have none).
+// not supported (the records under test have none). A record with a repeated
+// key does not parse.
 #pragma once
 
 #include <map>
@@ -42,7 +43,8 @@ class FlatJsonReader {
         value = text_.substr(start, pos_ - start);
       }
       if (!value) return std::nullopt;
-      record[*key] = *value;
+      // A key written twice is a fault of the record, not a later-wins rule.
+      if (!record.emplace(*key, *value).second) return std::nullopt;
       SkipBlanks();
       if (Take(',')) continue;
       if (Take('}')) return End(record);

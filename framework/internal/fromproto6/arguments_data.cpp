@@ -153,7 +153,8 @@ void RunParameterValidators(const zestor::Context& ctx, const function::AnyParam
 #undef ZESTOR_VALIDATOR_KIND
 
 // Self-validation of the value, else validation by its type. Returns false
-// when it failed (the argument's parameter validators are then skipped).
+// when it failed (the argument is then neither run through the parameter's
+// validators nor stored).
 bool SelfValidate(const zestor::Context& ctx, const attr::AnyType& type, const ovtypes::Value& wire,
                   const attr::AnyValue& value, int64_t position,
                   std::optional<FuncError>& accumulated) {
@@ -264,9 +265,10 @@ std::pair<function::ArgumentsData, std::optional<FuncError>> Decode(
     }
     const attr::AnyValue& value = *built;
 
-    if (SelfValidate(ctx, type, *wire, value, position, accumulated)) {
-      RunParameterValidators(ctx, parameter, value, position, accumulated);
-    }
+    // A value that failed its own or its type's validation is neither checked
+    // by the parameter's validators nor kept.
+    if (!SelfValidate(ctx, type, *wire, value, position, accumulated)) continue;
+    RunParameterValidators(ctx, parameter, value, position, accumulated);
 
     if (is_variadic) {
       variadic_values.push_back(value);

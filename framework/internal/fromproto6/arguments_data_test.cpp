@@ -498,6 +498,37 @@ TEST(ArgumentsDataDecodeTest, SelfValidatingValues) {
       {function::testing::CheckedStringType()}, {function::testing::CheckedStringValue("good")})));
 }
 
+// A variadic type whose values are CheckedStringValues: their own type is
+// another class, so the variadic tuple refuses any of them it is given.
+class ForeignValuesType final : public function::testing::FakeStringWireType {
+ public:
+  bool Equal(const attr::Type& other) const override {
+    return dynamic_cast<const ForeignValuesType*>(&other) != nullptr;
+  }
+  zestor::Result<attr::AnyValue> ValueFromOrvane(const zestor::Context&,
+                                                 const ovtypes::Value& value) const override {
+    std::string text;
+    if (zestor::Error err = value.As(&text)) return err;
+    return attr::AnyValue(function::testing::CheckedStringValue(text));
+  }
+  attr::AnyValue ValueType(const zestor::Context&) const override {
+    return function::testing::CheckedStringValue();
+  }
+  std::string TypeName() const override { return "testing.ForeignValuesType"; }
+};
+
+TEST(ArgumentsDataDecodeTest, ValuesFailingSelfValidationAreNotKept) {
+  const function::Definition definition{.VariadicParameter = function::StringParameter{
+                                            .CustomType = ForeignValuesType(), .Name = "rest"}};
+  // Only the self-validation errors: the refused values never reach the
+  // variadic tuple, which would refuse them as elements of another type.
+  const auto [data, error] = Decode({Str("bad"), Str("bad")}, definition);
+  EXPECT_EQ(error, NewArgumentFuncError(0,
+                                        "value is bad at request position 0\n"
+                                        "value is bad at request position 1"));
+  EXPECT_TRUE(data.Values().empty());
+}
+
 class DecoderLoggingTest : public ::testing::Test {
  protected:
   zestor::Context Request() {

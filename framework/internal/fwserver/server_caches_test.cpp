@@ -1,7 +1,11 @@
 // The once-only provider caches of Server: what they ask, how often, what
 // they log, and that concurrent first requests ask the provider once.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,6 +238,99 @@ TEST(ServerConcurrencyTest, ConcurrentFirstRequestsAskTheProviderOnce) {
     EXPECT_FALSE(server.FunctionDefinition(zestor::Context(), "echo").second);
     EXPECT_EQ(spec->definition_calls, definition_calls);
   }
+}
+
+// A door a provider call waits at until the test opens it.
+class Gate {
+ public:
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    entered_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return open_; });
+  }
+  bool WaitEntered() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [this] { return entered_; });
+  }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool open_ = false;
+};
+
+class GatedSchemaProvider final : public TestProvider {
+ public:
+  mutable Gate schema_gate;
+  void Schema(const zestor::Context& ctx, const provider::SchemaRequest& request,
+              provider::SchemaResponse* response) const override {
+    schema_gate.Pass();
+    TestProvider::Schema(ctx, request, response);
+  }
+};
+
+// A function whose Definition waits at a gate.
+class GatedDefinitionFunction final : public function::Function {
+ public:
+  explicit GatedDefinitionFunction(Gate* gate) : gate_(gate) {}
+  void Metadata(const zestor::Context&, const function::MetadataRequest&,
+                function::MetadataResponse* response) const override {
+    response->Name = "gated";
+  }
+  void Definition(const zestor::Context&, const function::DefinitionRequest&,
+                  function::DefinitionResponse* response) const override {
+    gate_->Pass();
+    response->Definition = testing::SimpleDefinition();
+  }
+  void Run(const zestor::Context&, const function::RunRequest&,
+           function::RunResponse*) const override {}
+
+ private:
+  Gate* gate_;
+};
+
+// Each cache has a lock of its own, and the definitions cache is not held
+// while a function is asked for its definition: with one provider call
+// stuck in the provider schema and one in a function's Definition, the
+// other caches and a cached definition are still served.
+TEST(ServerConcurrencyTest, AProviderCallInProgressHoldsUpNoOtherCache) {
+  auto provider = std::make_shared<GatedSchemaProvider>();
+  Gate definition_gate;
+  auto echo = NewSpec("echo");
+  provider->functions = {FactoryOf(echo), [&definition_gate] {
+                           return std::make_unique<GatedDefinitionFunction>(&definition_gate);
+                         }};
+  Server server(provider);
+  ASSERT_FALSE(server.FunctionDefinition(zestor::Context(), "echo").second);
+
+  std::thread schema_thread([&] { server.ProviderSchema(zestor::Context()); });
+  std::thread definition_thread([&] { server.FunctionDefinition(zestor::Context(), "gated"); });
+  const bool both_entered = provider->schema_gate.WaitEntered() && definition_gate.WaitEntered();
+  EXPECT_TRUE(both_entered);
+
+  std::future<void> others = std::async(std::launch::async, [&] {
+    EXPECT_FALSE(server.FunctionDefinition(zestor::Context(), "echo").second);
+    EXPECT_EQ(server.FunctionFuncs(zestor::Context()).first->size(), 2u);
+    EXPECT_EQ(server.ProviderTypeName(zestor::Context()), "test");
+    EXPECT_TRUE(server.ResourceFuncs(zestor::Context()).first->empty());
+  });
+  const bool served = others.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  EXPECT_TRUE(served) << "a cache waited for an unrelated provider call";
+
+  provider->schema_gate.Open();
+  definition_gate.Open();
+  schema_thread.join();
+  definition_thread.join();
+  others.wait();
+  EXPECT_EQ(provider->schema_calls, 1);
+  EXPECT_EQ(echo->definition_calls, 1);
 }
 
 }  // namespace

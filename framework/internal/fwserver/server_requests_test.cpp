@@ -245,6 +245,28 @@ TEST_F(ServerRequestsTest, TypeRegistrationProblems) {
   EXPECT_THAT(metadata.EphemeralResources, IsEmpty());
 }
 
+// GetMetadata gathers the data-source, ephemeral-resource, function and
+// resource diagnostics in that order, and every one of them stops it.
+TEST_F(ServerRequestsTest, GetMetadataDiagnosticsComeInListingOrder) {
+  auto provider = std::make_shared<EphemeralProvider>();
+  provider->resources = {Named<TestResource>("r"), Named<TestResource>("r")};
+  provider->functions = {FactoryOf(NewSpec("f")), FactoryOf(NewSpec("f"))};
+  provider->ephemeral_resources = {Named<TestEphemeralResource>("")};
+  provider->data_sources = {Named<TestDataSource>("d"), Named<TestDataSource>("d")};
+  Server server(provider);
+
+  GetMetadataResponse metadata;
+  server.GetMetadata(Ctx(), {}, &metadata);
+  EXPECT_THAT(
+      Summaries(metadata.Diagnostics),
+      ElementsAre("Duplicate Data Source Type Defined", "Ephemeral Resource Type Name Missing",
+                  "Duplicate Function Name Defined", "Duplicate Resource Type Defined"));
+  EXPECT_EQ(metadata.ServerCapabilities, server.ServerCapabilities());
+  EXPECT_THAT(metadata.Functions, IsEmpty());
+  EXPECT_THAT(metadata.Resources, IsEmpty());
+  EXPECT_THAT(metadata.DataSources, IsEmpty());
+}
+
 TEST_F(ServerRequestsTest, TypeSchemasLeaveBrokenSchemasOut) {
   schema::Schema broken;
   broken.Attributes["Bad Name"] = nullptr;

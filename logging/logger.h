@@ -131,7 +131,8 @@ class OutputResettable {
   // Error "given output is nil" when Output is null.
   virtual zestor::Error ResetOutput(const LoggerOptions& options) = 0;
   // The same after flushing `flushable`. Errors "given output is nil",
-  // "flushable is nil"; a flush failure is returned and nothing changes.
+  // "flushable is nil"; a flush failure is returned and nothing changes. The
+  // flush runs under the logger's lock, so it must not log through this tree.
   virtual zestor::Error ResetOutputWithFlush(const LoggerOptions& options,
                                              Flushable* flushable) = 0;
 };

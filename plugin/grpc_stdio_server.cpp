@@ -58,6 +58,11 @@ grpc::Status GRPCStdioServer::StreamStdio(grpc::ServerContext* context,
         // Cancellation first: a call that has ended must not take a chunk
         // that it can no longer deliver.
         if (context->IsCancelled() || stdout_ch_.ClosedLocked()) return grpc::Status::OK;
+        if (!returned_.empty()) {
+          data = std::move(returned_.front());
+          returned_.pop_front();
+          break;
+        }
         if ((chunk = stderr_ch_.TryTakeLocked())) {
           data.set_channel(::plugin::StdioData::STDERR);
           break;
@@ -68,10 +73,17 @@ grpc::Status GRPCStdioServer::StreamStdio(grpc::ServerContext* context,
         }
         hub_->Wait(lock);
       }
-      if (chunk->empty()) continue;
-      data.set_data(std::move(*chunk));
+      if (chunk) {
+        if (chunk->empty()) continue;
+        data.set_data(std::move(*chunk));
+      }
     }
     if (!writer->Write(data)) {
+      // The call has ended under us: keep the chunk for the next call
+      // rather than lose it.
+      std::lock_guard<std::mutex> lock(hub_->mu);
+      returned_.push_front(std::move(data));
+      hub_->cv.notify_all();
       return grpc::Status(grpc::StatusCode::UNAVAILABLE, "stdio stream send failed");
     }
   }

@@ -8,6 +8,7 @@
 
 #include <grpcpp/grpcpp.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,6 +46,8 @@ class GRPCStdioServer final : public ::plugin::GRPCStdio::Service {
   std::shared_ptr<WaitHub> hub_ = std::make_shared<WaitHub>();
   Handoff<std::string> stdout_ch_{hub_};
   Handoff<std::string> stderr_ch_{hub_};
+  // Chunks whose send failed, oldest first, for the next call to deliver.
+  std::deque<::plugin::StdioData> returned_;
   std::thread stdout_task_;
   std::thread stderr_task_;
 };

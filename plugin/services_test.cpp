@@ -85,6 +85,10 @@ TEST_F(ServicesTest, CancelledStdioCallEndsAndALaterCallGetsTheNextChunks) {
     grpc::Status status = reader->Finish();
     EXPECT_EQ(status.error_code(), grpc::StatusCode::CANCELLED);
   }
+  // The server learns of the cancellation over the connection; a chunk that
+  // the ended call could no longer send would wait for the next call anyway,
+  // but one the transport took before it learnt would be lost with the call.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   grpc::ClientContext context;
   context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
   auto reader = stub->StreamStdio(&context, google::protobuf::Empty());

@@ -41,8 +41,8 @@ zestor::Result<std::optional<unsigned>> ResolveGroup(System& system, const std::
   }
   std::optional<unsigned> gid = ParseGid(id.value());
   if (!gid) {
-    zestor::Error cause = zestor::Error::New("strconv.Atoi: parsing " + zestor::Quote(id.value()) +
-                                             ": invalid syntax");
+    zestor::Error cause =
+        zestor::Error::New("parsing " + zestor::Quote(id.value()) + ": invalid syntax");
     return zestor::Error::Wrap(
         zestor::Format("failed to parse %s group's gid as an integer: %s",
                        zestor::Quote(group).c_str(), cause.Message().c_str()),

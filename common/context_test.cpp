@@ -240,7 +240,7 @@ TEST(ContextConcurrencyTest, ConcurrentDeriveCancelAndLookup) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t, root = root] {
-      std::vector<Context> kept;  // alive until the root ends
+      std::vector<Context> kept;  // alive until every child has ended
       for (int i = 0; i < 500; ++i) {
         auto [child, cancel] = root.WithValue("i", i).WithCancel();
         kept.push_back(child);
@@ -248,7 +248,9 @@ TEST(ContextConcurrencyTest, ConcurrentDeriveCancelAndLookup) {
         if (*child.Value<int>("shared") != 42 || *child.Value<int>("i") != i) ++bad;
         if ((i + t) % 2 == 0) cancel();
       }
-      root.Wait();
+      // The root's end reaches its children after root.Wait() returns, and a
+      // child dropped before that never ends: wait for the children themselves.
+      for (const Context& child : kept) child.Wait();
     });
   }
   // Cancel the root while the workers derive from it.

@@ -529,6 +529,37 @@ TEST(ArgumentsDataDecodeTest, ValuesFailingSelfValidationAreNotKept) {
   EXPECT_TRUE(data.Values().empty());
 }
 
+// A call lookup does not run the definition check, so a host may call a
+// function whose collection parameter lacks its element type: every such
+// argument fails with its position instead of stopping the process.
+TEST(ArgumentsDataDecodeTest, CollectionParametersWithoutElementType) {
+  const std::vector<std::string> lists = {"\x90", "\x91\xa1x", "\xc0", "\x80", "\x81\xa1k\xa1v"};
+  for (const function::Definition& definition :
+       {function::Definition{.Parameters = {function::ListParameter{.Name = "l"}}},
+        function::Definition{.Parameters = {function::MapParameter{.Name = "m"}}},
+        function::Definition{.VariadicParameter = function::ListParameter{.Name = "rest"}}}) {
+    for (const std::string& bytes : lists) {
+      SCOPED_TRACE(testing::PrintToString(bytes));
+      const auto [data, error] = Decode({Bytes(bytes)}, definition);
+      if (error.has_value()) {
+        // The variadic tuple refuses elements of an incomplete type through
+        // diagnostics, which carry no position.
+        if (error->FunctionArgument.has_value()) {
+          EXPECT_EQ(*error->FunctionArgument, 0);
+        }
+        EXPECT_TRUE(data.Values().empty());
+        continue;
+      }
+      // What decodes (a null or an empty collection) is one value that reads
+      // back as a generic value.
+      ASSERT_EQ(data.Values().size(), 1u);
+      attr::AnyValue value;
+      EXPECT_EQ(data.Get(zestor::Context(), &value), std::nullopt);
+      EXPECT_TRUE(value.has_value());
+    }
+  }
+}
+
 class DecoderLoggingTest : public ::testing::Test {
  protected:
   zestor::Context Request() {

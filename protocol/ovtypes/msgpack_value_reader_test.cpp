@@ -162,6 +162,23 @@ TEST(MsgPackValueReaderTest, Composites) {
     ASSERT_TRUE(v.ok()) << spec;
     EXPECT_FALSE(v->IsKnown());
   }
+  // Each form is skipped by exactly its own length: the element after it
+  // must decode. Data bytes 0x91 would read as a one-element array header
+  // if the skip stopped short.
+  for (const char* ext :
+       {"d4 07 91", "d5 07 91 91", "d6 07 91 91 91 91", "d7 07 91 91 91 91 91 91 91 91",
+        "d8 07 91 91 91 91 91 91 91 91 91 91 91 91 91 91 91 91", "c7 00 07", "c7 03 07 91 91 91",
+        "c8 00 02 07 91 91", "c9 00 00 00 01 07 91"}) {
+    SCOPED_TRACE(ext);
+    auto v =
+        ValueFromMsgPack(Bytes(std::string("93 ") + ext + " a1 'x' " + ext), List(StringType()));
+    ASSERT_TRUE(v.ok()) << v.error().Message();
+    const std::vector<Value>& elements = *v->ListPayload();
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_FALSE(elements[0].IsKnown());
+    EXPECT_TRUE(elements[1].Equal(NewValue(StringType(), "x")));
+    EXPECT_FALSE(elements[2].IsKnown());
+  }
   auto trailing = ValueFromMsgPack(Bytes("c3 ff ff"), BoolType());
   ASSERT_TRUE(trailing.ok());
   EXPECT_TRUE(trailing->Equal(NewValue(BoolType(), true)));

@@ -90,8 +90,10 @@ class DeadlineTimer {
         continue;
       }
       auto first = queue_.begin();
-      if (Clock::now() < first->first.first) {
-        cv_.wait_until(lock, first->first.first);
+      // A copy: waiting releases the lock, and Remove may erase the entry.
+      const Clock::time_point when = first->first.first;
+      if (Clock::now() < when) {
+        cv_.wait_until(lock, when);
         continue;
       }
       std::weak_ptr<CancelState> weak = std::move(first->second);

@@ -191,6 +191,24 @@ TEST(ContextDeadlineTest, TimerFiresCallbacksWithoutPolling) {
   cancel();
 }
 
+// The timer thread sleeps until the earliest deadline; cancelling that
+// context meanwhile removes its entry, and the timer must not read the removed
+// entry when it wakes (a use after free that AddressSanitizer reports).
+TEST(ContextDeadlineTest, CancellingWhileTheTimerWaitsOnTheDeadline) {
+  for (int i = 0; i < 3; ++i) {
+    auto [ctx, cancel] = Context().WithTimeout(20ms);
+    std::this_thread::sleep_for(5ms);  // the timer is now waiting on this deadline
+    cancel();
+    std::this_thread::sleep_for(30ms);  // and wakes after its entry is gone
+    EXPECT_TRUE(ctx.Err().Is(ContextCanceled()));
+  }
+  // The timer still serves later deadlines.
+  auto [later, cancel_later] = Context().WithTimeout(10ms);
+  EXPECT_TRUE(later.WaitFor(10s));
+  EXPECT_TRUE(later.Err().Is(ContextDeadlineExceeded()));
+  cancel_later();
+}
+
 TEST(ContextDeadlineTest, PastDeadlineIsEndedAtOnce) {
   auto [ctx, cancel] = Context().WithDeadline(Context::Clock::now() - 1s);
   EXPECT_TRUE(ctx.Done());

@@ -9,6 +9,7 @@
 #include "framework/types/basetypes/string_value.h"
 #include "framework/types/basetypes/test_values.h"
 #include "framework/types/basetypes/tuple_value.h"
+#include "protocol/ovtypes/msgpack_value_reader.h"
 
 namespace basetypes {
 namespace {
@@ -134,6 +135,52 @@ TEST(DynamicTest, Equal) {
   EXPECT_TRUE(NewDynamicNull().Equal(DynamicValue()));
   EXPECT_FALSE(NewDynamicNull().Equal(NewDynamicValue(NewStringNull())));
   EXPECT_TRUE(NewDynamicUnknown().Equal(NewDynamicUnknown()));
+}
+
+// A dynamic wrapper as the host writes it: an array of two, the type form as
+// binary, then the item.
+std::string Wrapped(const std::string& type_form, const std::string& item) {
+  std::string out = "\x92\xc4";
+  out += static_cast<char>(type_form.size());
+  return out.append(type_form).append(item);
+}
+
+TEST(DynamicTest, HostValuesWithNestedDynamicParts) {
+  using namespace std::string_literals;
+  // Collections whose element or attribute types stay DynamicPseudoType hold
+  // values of concrete types; converting them must build the framework value
+  // (never reach a stopping constructor) and convert back unchanged.
+  const std::string text_x = Wrapped(R"("string")", "\xa1x");
+  const std::string number_1 = Wrapped(R"("number")", "\x01");
+  const std::string bool_true = Wrapped(R"("bool")", "\xc3");
+  const std::string inputs[] = {
+      Wrapped(R"(["map","dynamic"])", "\x81\xa1k"s + text_x),
+      Wrapped(R"(["object",{"a":"dynamic"}])",
+              "\x81\xa1"
+              "a"s +
+                  bool_true),
+      Wrapped(R"(["tuple",["dynamic","number"]])", "\x92"s + text_x + "\x05"),
+      // The objects' dynamic attributes differ in type; the list keeps one
+      // object type.
+      Wrapped(R"(["list",["object",{"a":"dynamic"}]])",
+              "\x92\x81\xa1"
+              "a"s +
+                  bool_true +
+                  "\x81\xa1"
+                  "a" +
+                  number_1),
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    zestor::Result<ovtypes::Value> wire =
+        ovtypes::ValueFromMsgPack(input, ovtypes::DynamicPseudoType());
+    ASSERT_TRUE(wire.ok()) << wire.error().Message();
+    DynamicValue value = FromWire(*wire);
+    ASSERT_TRUE(value.UnderlyingValue());
+    zestor::Result<ovtypes::Value> back = value.ToOrvaneValue(kCtx);
+    ASSERT_TRUE(back.ok()) << back.error().Message();
+    EXPECT_TRUE(back->Equal(*wire)) << back->String() << " vs " << wire->String();
+  }
 }
 
 TEST(DynamicTest, DeepNestingAtTheDecoderLimit) {

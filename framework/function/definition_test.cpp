@@ -174,6 +174,27 @@ TEST(DefinitionValidateTest, VariadicNamedLikeAPositionalParameter) {
                                           "the same name \"b\""}));
 }
 
+// Each parameter's own problems come before its duplicate-name problem, and
+// both before the next parameter's; the variadic parameter comes last.
+TEST(DefinitionValidateTest, ProblemsComeInParameterOrder) {
+  const Definition definition{
+      .Parameters = {StringParameter{.Name = "v"}, ListParameter{.Name = "v"}, StringParameter{}},
+      .VariadicParameter = MapParameter{.Name = "v"},
+      .Return = AnyReturn(),
+  };
+  EXPECT_EQ(
+      Details(definition),
+      (std::vector<std::string>{
+          P + "Function \"fn\" - Definition Return field is undefined",
+          P + "Parameter \"v\" at position 1 is missing underlying type.\n\n" + kTypesRequired,
+          P + "Parameter names must be unique. Function \"fn\" - Parameters at position 0 "
+              "and 1 have the same name \"v\"",
+          MissingName("fn", 2),
+          P + "Variadic parameter is missing underlying type.\n\n" + kTypesRequired,
+          P + "Parameter names must be unique. Function \"fn\" - Parameter at position 0 "
+              "and the variadic parameter have the same name \"v\""}));
+}
+
 TEST(DefinitionValidateTest, ParametersOfOtherCodeTakePartInTheNameRules) {
   const Definition definition{
       .Parameters = {AnyParameter(PlainParameter("x")), AnyParameter(PlainParameter("")),

@@ -173,6 +173,10 @@ class Reader {
 
   zestor::Result<Value> ReadDynamic(const Composite& at) {
     const AttributePath& path = at.path;
+    if (dynamic_levels_ >= kMaxJSONDynamicNesting) {
+      return path.NewErrorf("exceeded max depth of %d nested dynamically-typed values",
+                            kMaxJSONDynamicNesting);
+    }
     ZESTOR_RETURN_IF_ERROR(Open(at, '{'));
     std::optional<Type> type;
     std::optional<std::string_view> value;
@@ -199,7 +203,10 @@ class Reader {
     if (!type) return path.NewErrorf("missing type in dynamically-typed value");
     if (!value) return path.NewErrorf("missing value in dynamically-typed value");
     JSONDecoder value_dec(*value);
-    return Read(value_dec, true, *type, path, at.depth);
+    ++dynamic_levels_;
+    zestor::Result<Value> decoded = Read(value_dec, true, *type, path, at.depth);
+    --dynamic_levels_;
+    return decoded;
   }
 
   zestor::Result<Value> ReadListOrSet(const Composite& at, const Type& type) {
@@ -310,6 +317,8 @@ class Reader {
   }
 
   const ValueFromJSONOpts& opts_;
+  // Dynamically-typed values enclosing the one being read.
+  int dynamic_levels_ = 0;
 };
 
 }  // namespace

@@ -11,12 +11,21 @@
 
 namespace ovtypes {
 
+// How many dynamically-typed values ({"type":...,"value":...}) may enclose
+// one another. Each one reads its value's text once more before decoding it
+// (its type may come after the value), so the bytes of the innermost are read
+// once per enclosing level: the limit keeps that work a small multiple of the
+// input. Values from real configurations hold concrete types and nest one or
+// two such levels.
+inline constexpr int kMaxJSONDynamicNesting = 8;
+
 // Decodes the first JSON value of `data` against `type`, reporting errors at
 // `path` and below it; text after the value is ignored. Numbers are taken
 // from their literal text (512-bit precision, nearest-even), never through a
 // binary float. JSON null is a null value in every type; the form cannot
 // express unknown values. Composites nested deeper than
-// kMaxJSONNestingDepth are refused.
+// kMaxJSONNestingDepth are refused, and so are dynamically-typed values inside
+// more than kMaxJSONDynamicNesting others.
 zestor::Result<Value> jsonUnmarshal(std::string_view data, const Type& type,
                                     const AttributePath& path, const ValueFromJSONOpts& opts);
 

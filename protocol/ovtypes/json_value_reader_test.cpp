@@ -242,5 +242,38 @@ TEST(JSONValueReaderTest, NestingIsBounded) {
   EXPECT_NE(deep.error().Message().find("exceeded max depth"), std::string::npos);
 }
 
+// Each dynamic level reads its value's text again, so a chain of them as deep
+// as the nesting bound would read a large innermost value hundreds of times.
+TEST(JSONValueReaderTest, DynamicNestingIsBounded) {
+  // `levels` dynamic values of type `type_form` around `inner`, each holding
+  // the next one directly (`open`, `close` empty) or as a list element.
+  const auto wrapped = [](int levels, const char* type_form, const char* open, const char* close) {
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+      text.append(R"({"type":)").append(type_form).append(R"(,"value":)").append(open);
+    text.append(R"({"type":"string","value":"x"})");
+    for (int i = 0; i < levels; ++i) text.append(close).append("}");
+    return text;
+  };
+  auto fine =
+      Read(wrapped(kMaxJSONDynamicNesting - 1, R"("dynamic")", "", ""), DynamicPseudoType());
+  ASSERT_TRUE(fine.ok()) << fine.error().Message();
+  EXPECT_TRUE(fine->Equal(NewValue(StringType(), "x")));
+
+  auto deep = Read(wrapped(kMaxJSONDynamicNesting, R"("dynamic")", "", ""), DynamicPseudoType());
+  ASSERT_FALSE(deep.ok());
+  EXPECT_EQ(deep.error().Message(), "exceeded max depth of 8 nested dynamically-typed values");
+
+  // Levels count through the collections between them, and the error names
+  // the spot.
+  auto through_lists =
+      Read(wrapped(kMaxJSONDynamicNesting, R"(["list","dynamic"])", "[", "]"), DynamicPseudoType());
+  ASSERT_FALSE(through_lists.ok());
+  EXPECT_EQ(through_lists.error().Message(),
+            "ElementKeyInt(0).ElementKeyInt(0).ElementKeyInt(0).ElementKeyInt(0)."
+            "ElementKeyInt(0).ElementKeyInt(0).ElementKeyInt(0).ElementKeyInt(0): "
+            "exceeded max depth of 8 nested dynamically-typed values");
+}
+
 }  // namespace
 }  // namespace ovtypes

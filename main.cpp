@@ -19,8 +19,12 @@ namespace {
 
 // The provider's address: registry host, namespace, type.
 constexpr char kProviderAddress[] = "registry.orvane.io/mirabon/zestor";
-// The version handed to the provider.
-constexpr char kVersion[] = "dev";
+// The version handed to the provider: "dev" unless a release build sets
+// ZESTOR_PROVIDER_VERSION.
+#ifndef ZESTOR_PROVIDER_VERSION
+#define ZESTOR_PROVIDER_VERSION "dev"
+#endif
+constexpr char kVersion[] = ZESTOR_PROVIDER_VERSION;
 
 void PrintUsage(const char* program) {
   std::fprintf(stderr,

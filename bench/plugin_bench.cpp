@@ -1,0 +1,484 @@
+// The plug-in benchmarks: the executable driven the way a host drives it,
+// side by side with the floor server, in interleaved pairs of runs (ours,
+// floor, ours, floor ...). Each figure is printed as ours, floor and the
+// median of the per-pair ratios.
+//
+//   plugin_bench --plugin PATH --floor PATH [--sessions N] [--calls N]
+//                [--rounds N] [--seconds S] [--growth-calls N]
+//
+// Run it under taskset so that the driver and both servers share the same
+// cores (bench/run.sh does).
+#include <grpcpp/grpcpp.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
+#include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
+#include "tests/host/channel.h"
+#include "tests/host/client_certificate.h"
+#include "tests/host/host_environment.h"
+#include "tests/host/plugin_process.h"
+#include "tests/host/temp_dir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using zestor::host::ClientCertificate;
+
+struct Options {
+  std::string plugin;
+  std::string floor;
+  int sessions = 30;
+  int calls = 20000;
+  int rounds = 5;
+  double seconds = 2.0;
+  int growth_calls = 200000;
+};
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "plugin_bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+double Quantile(std::vector<double> values, double q) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  size_t index = static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(index, values.size() - 1)];
+}
+double Median(std::vector<double> values) { return Quantile(std::move(values), 0.5); }
+
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// Which server a run starts, and how its logging is set.
+struct Target {
+  std::string name;
+  std::string executable;
+  std::map<std::string, std::string> extra_env;
+};
+
+std::map<std::string, std::string> LoggingOff() {
+  return {{"OV_LOG_SDK", "off"},
+          {"OV_LOG_SDK_PROTO", "off"},
+          {"OV_LOG_SDK_FRAMEWORK", "off"},
+          {"OV_LOG_PROVIDER_ZESTOR", "off"}};
+}
+
+// One started server with its socket directory and channel.
+struct Running {
+  // Declared first so that it goes last, after the process.
+  std::unique_ptr<zestor::host::TempDir> dir;
+  std::unique_ptr<zestor::host::PluginProcess> process;
+  zestor::host::Handshake handshake;
+  std::shared_ptr<grpc::Channel> channel;
+  Clock::duration to_handshake{};
+};
+
+std::string CannedDir();  // set once the plug-in's listing answers are saved
+
+Running Launch(const Target& target, const ClientCertificate& client) {
+  Running run;
+  zestor::Result<zestor::host::TempDir> dir = zestor::host::TempDir::Make("zestor-bench-");
+  if (!dir.ok()) Fail(dir.error().Message());
+  run.dir = std::make_unique<zestor::host::TempDir>(std::move(dir).value());
+  zestor::host::HostEnvironment env;
+  env.socket_dir = run.dir->path();
+  env.client_cert_pem = client.cert_pem;
+  env.extra = target.extra_env;
+  if (!CannedDir().empty()) env.extra["ZESTOR_FLOOR_CANNED_DIR"] = CannedDir();
+  const Clock::time_point start = Clock::now();
+  auto process = zestor::host::PluginProcess::Start({target.executable, {}, env.Build()});
+  if (!process.ok()) Fail(process.error().Message());
+  run.process = std::move(process).value();
+  auto handshake = run.process->ReadHandshake(std::chrono::milliseconds(20000));
+  if (!handshake.ok()) Fail(target.name + ": " + handshake.error().Message());
+  run.to_handshake = Clock::now() - start;
+  run.handshake = handshake.value();
+  return run;
+}
+
+std::shared_ptr<grpc::Channel> Channel(const Running& run, const ClientCertificate& client,
+                                       int id) {
+  zestor::Result<std::string> server_pem =
+      zestor::host::CertificatePemFromBase64Der(run.handshake.server_cert_base64);
+  if (!server_pem.ok()) Fail(server_pem.error().Message());
+  grpc::SslCredentialsOptions ssl;
+  ssl.pem_root_certs = server_pem.value();
+  ssl.pem_cert_chain = client.cert_pem;
+  ssl.pem_private_key = client.key_pem;
+  grpc::ChannelArguments args;
+  args.SetMaxReceiveMessageSize(zestor::host::kMaxMessageSize);
+  args.SetMaxSendMessageSize(zestor::host::kMaxMessageSize);
+  args.SetSslTargetNameOverride("localhost");
+  // A distinct argument gives each channel its own connection.
+  args.SetInt("zestor.bench.connection", id);
+  auto channel =
+      grpc::CreateCustomChannel("unix:" + run.handshake.address, grpc::SslCredentials(ssl), args);
+  if (!channel->WaitForConnected(std::chrono::system_clock::now() + std::chrono::seconds(20))) {
+    Fail("no connection to " + run.handshake.address);
+  }
+  return channel;
+}
+
+void Shutdown(Running& run, const std::shared_ptr<grpc::Channel>& channel) {
+  auto controller = plugin::GRPCController::NewStub(channel);
+  grpc::ClientContext context;
+  context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
+  plugin::Empty request, response;
+  (void)controller->Shutdown(&context, request, &response);
+  if (!run.process->Wait(std::chrono::milliseconds(20000))) Fail("server did not exit");
+}
+
+// MessagePack forms of the arguments.
+std::string PackInt(int value) { return std::string(1, static_cast<char>(value)); }
+std::string PackString(const std::string& text) {
+  return std::string(1, static_cast<char>(0xa0 | text.size())) + text;
+}
+
+ovplugin6::CallFunction_Request Between() {
+  ovplugin6::CallFunction_Request request;
+  request.set_name("between");
+  for (int value : {1, 10, 5}) request.add_arguments()->set_msgpack(PackInt(value));
+  return request;
+}
+ovplugin6::CallFunction_Request Regex() {
+  ovplugin6::CallFunction_Request request;
+  request.set_name("regex");
+  request.add_arguments()->set_msgpack(PackString("^[a-z]+-[0-9]+$"));
+  request.add_arguments()->set_msgpack(PackString("server-42"));
+  return request;
+}
+ovplugin6::CallFunction_Request Positive() {
+  ovplugin6::CallFunction_Request request;
+  request.set_name("positive");
+  request.add_arguments()->set_msgpack(PackInt(7));
+  return request;
+}
+
+void Call(ovplugin6::Provider::Stub& stub, const ovplugin6::CallFunction_Request& request) {
+  grpc::ClientContext context;
+  ovplugin6::CallFunction_Response response;
+  grpc::Status status = stub.CallFunction(&context, request, &response);
+  if (!status.ok()) Fail("CallFunction failed: " + status.error_message());
+  if (response.result().msgpack() != "\xc3") Fail("CallFunction did not answer true");
+}
+
+// CPU time (user + system) of a process, in microseconds.
+double CpuMicros(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stod(field);
+    if (i == 15) {
+      stime = std::stod(field);
+      break;
+    }
+  }
+  return (utime + stime) * 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A "VmHWM" or "VmRSS" figure of /proc/PID/status, in KiB.
+double StatusKiB(pid_t pid, const std::string& key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1));
+  }
+  return 0;
+}
+
+std::string canned_dir;
+std::string CannedDir() { return canned_dir; }
+
+// Saves the plug-in's listing answers for the floor to serve.
+void SaveCanned(const Target& ours, const ClientCertificate& client, zestor::host::TempDir& dir) {
+  Running run = Launch(ours, client);
+  auto channel = Channel(run, client, 0);
+  auto stub = ovplugin6::Provider::NewStub(channel);
+  auto save = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir.path() + "/" + name, std::ios::binary) << bytes;
+  };
+  {
+    grpc::ClientContext context;
+    ovplugin6::GetProviderSchema_Response response;
+    if (!stub->GetProviderSchema(&context, {}, &response).ok()) Fail("GetProviderSchema");
+    save("GetProviderSchema.bin", response.SerializeAsString());
+  }
+  {
+    grpc::ClientContext context;
+    ovplugin6::GetFunctions_Response response;
+    if (!stub->GetFunctions(&context, {}, &response).ok()) Fail("GetFunctions");
+    save("GetFunctions.bin", response.SerializeAsString());
+  }
+  {
+    grpc::ClientContext context;
+    ovplugin6::GetMetadata_Response response;
+    if (!stub->GetMetadata(&context, {}, &response).ok()) Fail("GetMetadata");
+    save("GetMetadata.bin", response.SerializeAsString());
+  }
+  Shutdown(run, channel);
+  canned_dir = dir.path();
+}
+
+void PrintRow(const std::string& what, double ours, double floor, double ratio,
+              const std::string& unit) {
+  std::printf("%-44s %12.1f %12.1f %8.3f  %s\n", what.c_str(), ours, floor, ratio, unit.c_str());
+  std::fflush(stdout);
+}
+void PrintHeader(const std::string& title) {
+  std::printf("\n== %s\n%-44s %12s %12s %8s\n", title.c_str(), "", "ours", "floor", "ratio");
+}
+
+// Per pair: our value over the floor's; the median of those.
+double MedianRatio(const std::vector<double>& ours, const std::vector<double>& floor) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < ours.size() && i < floor.size(); ++i) ratios.push_back(ours[i] / floor[i]);
+  return Median(ratios);
+}
+
+// 1. Whole sessions: exec, handshake, connect, GetProviderSchema, one
+// CallFunction, Shutdown, exit.
+void SessionBench(const Target& ours, const Target& floor, const ClientCertificate& client,
+                  int sessions) {
+  std::vector<double> hs[2], total[2];
+  const Target* targets[2] = {&ours, &floor};
+  for (int i = 0; i < sessions; ++i) {
+    for (int k = 0; k < 2; ++k) {
+      // Alternate which side goes first in a pair.
+      const int side = (i % 2 == 0) ? k : 1 - k;
+      const Clock::time_point start = Clock::now();
+      Running run = Launch(*targets[side], client);
+      auto channel = Channel(run, client, 0);
+      auto stub = ovplugin6::Provider::NewStub(channel);
+      {
+        grpc::ClientContext context;
+        ovplugin6::GetProviderSchema_Response response;
+        if (!stub->GetProviderSchema(&context, {}, &response).ok()) Fail("GetProviderSchema");
+      }
+      Call(*stub, Between());
+      Shutdown(run, channel);
+      total[side].push_back(Micros(Clock::now() - start));
+      hs[side].push_back(Micros(run.to_handshake));
+    }
+  }
+  PrintHeader("1. session (" + std::to_string(sessions) + " pairs, us)");
+  PrintRow("exec to handshake p50", Median(hs[0]), Median(hs[1]), MedianRatio(hs[0], hs[1]), "");
+  PrintRow("exec to handshake p90", Quantile(hs[0], 0.9), Quantile(hs[1], 0.9),
+           Quantile(hs[0], 0.9) / Quantile(hs[1], 0.9), "");
+  PrintRow("whole session p50", Median(total[0]), Median(total[1]), MedianRatio(total[0], total[1]),
+           "");
+  PrintRow("whole session p90", Quantile(total[0], 0.9), Quantile(total[1], 0.9),
+           Quantile(total[0], 0.9) / Quantile(total[1], 0.9), "");
+}
+
+// 2. Sequential round trips on one connection, in rounds that alternate the
+// three servers: ours with default logging, the floor, ours with logging off.
+void SequentialBench(const Target& ours, const Target& ours_quiet, const Target& floor,
+                     const ClientCertificate& client, int calls, int rounds) {
+  const Target* targets[3] = {&ours, &floor, &ours_quiet};
+  Running runs[3];
+  std::shared_ptr<grpc::Channel> channels[3];
+  std::unique_ptr<ovplugin6::Provider::Stub> stubs[3];
+  for (int k = 0; k < 3; ++k) {
+    runs[k] = Launch(*targets[k], client);
+    channels[k] = Channel(runs[k], client, 0);
+    stubs[k] = ovplugin6::Provider::NewStub(channels[k]);
+  }
+  struct Function {
+    std::string name;
+    ovplugin6::CallFunction_Request request;
+  };
+  for (const Function& function : {Function{"between", Between()}, Function{"regex", Regex()}}) {
+    std::vector<double> p50[3], p99[3];
+    const int per_round = std::max(1, calls / rounds);
+    for (int round = 0; round < rounds; ++round) {
+      for (int j = 0; j < 3; ++j) {
+        const int k = (round + j) % 3;
+        for (int w = 0; w < 200; ++w) Call(*stubs[k], function.request);  // warm
+        std::vector<double> latencies;
+        latencies.reserve(per_round);
+        for (int c = 0; c < per_round; ++c) {
+          const Clock::time_point start = Clock::now();
+          Call(*stubs[k], function.request);
+          latencies.push_back(Micros(Clock::now() - start));
+        }
+        p50[k].push_back(Quantile(latencies, 0.5));
+        p99[k].push_back(Quantile(latencies, 0.99));
+      }
+    }
+    PrintHeader("2. sequential \"" + function.name + "\" (" + std::to_string(per_round * rounds) +
+                " calls per server, us)");
+    PrintRow("p50, default logging", Median(p50[0]), Median(p50[1]), MedianRatio(p50[0], p50[1]),
+             "");
+    PrintRow("p99, default logging", Median(p99[0]), Median(p99[1]), MedianRatio(p99[0], p99[1]),
+             "");
+    PrintRow("p50, logging off", Median(p50[2]), Median(p50[1]), MedianRatio(p50[2], p50[1]), "");
+    PrintRow("p50 default / p50 logging off", Median(p50[0]), Median(p50[2]),
+             MedianRatio(p50[0], p50[2]), "(ours default vs ours off)");
+  }
+  for (int k = 0; k < 3; ++k) Shutdown(runs[k], channels[k]);
+  // The records went to standard error, which the launcher drained.
+  std::printf("standard error drained from ours (default logging): %zu bytes\n",
+              runs[0].process->Stderr().size());
+}
+
+struct LoadResult {
+  double calls_per_second = 0;
+  double cpu_us_per_call = 0;
+  long calls = 0;
+};
+
+// `callers` threads over `connections` channels, calling mixed functions for
+// `seconds` (or until `call_limit` calls when given).
+LoadResult Load(std::vector<std::unique_ptr<ovplugin6::Provider::Stub>>& stubs, pid_t pid,
+                int callers, double seconds, long call_limit) {
+  const std::vector<ovplugin6::CallFunction_Request> mix = {Between(), Regex(), Positive()};
+  std::atomic<long> calls{0};
+  std::atomic<bool> stop{false};
+  const double cpu_before = CpuMicros(pid);
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point end =
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < callers; ++t) {
+    threads.emplace_back([&, t] {
+      ovplugin6::Provider::Stub& stub = *stubs[t % stubs.size()];
+      for (size_t i = t;; ++i) {
+        if (stop.load(std::memory_order_relaxed)) break;
+        Call(stub, mix[i % mix.size()]);
+        long done = calls.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (call_limit > 0 ? done >= call_limit : Clock::now() >= end) stop = true;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  LoadResult result;
+  result.calls = calls.load();
+  result.calls_per_second = static_cast<double>(result.calls) / elapsed;
+  result.cpu_us_per_call = (CpuMicros(pid) - cpu_before) / static_cast<double>(result.calls);
+  return result;
+}
+
+// 3 and 4. Throughput and CPU per call at 1, 8 and 64 callers; peak RSS
+// during that; then RSS after 10000 and after `growth_calls` calls.
+void LoadBench(const Target& ours, const Target& floor, const ClientCertificate& client, int rounds,
+               double seconds, long growth_calls) {
+  const Target* targets[2] = {&ours, &floor};
+  Running runs[2];
+  std::vector<std::shared_ptr<grpc::Channel>> channels[2];
+  std::vector<std::unique_ptr<ovplugin6::Provider::Stub>> stubs[2];
+  constexpr int kConnections = 4;
+  for (int k = 0; k < 2; ++k) {
+    runs[k] = Launch(*targets[k], client);
+    for (int c = 0; c < kConnections; ++c) {
+      channels[k].push_back(Channel(runs[k], client, c));
+      stubs[k].push_back(ovplugin6::Provider::NewStub(channels[k].back()));
+    }
+  }
+  PrintHeader("3. throughput, mixed functions, " + std::to_string(kConnections) + " connections (" +
+              std::to_string(rounds) + " pairs of " + std::to_string(seconds) + " s)");
+  for (int callers : {1, 8, 64}) {
+    std::vector<double> rate[2], cpu[2];
+    for (int round = 0; round < rounds; ++round) {
+      for (int j = 0; j < 2; ++j) {
+        const int k = (round + j) % 2;
+        LoadResult result = Load(stubs[k], runs[k].process->pid(), callers, seconds, 0);
+        rate[k].push_back(result.calls_per_second);
+        cpu[k].push_back(result.cpu_us_per_call);
+      }
+    }
+    const std::string label = std::to_string(callers) + " callers";
+    PrintRow(label + ": calls/s", Median(rate[0]), Median(rate[1]), MedianRatio(rate[0], rate[1]),
+             "");
+    PrintRow(label + ": CPU us/call (user+sys)", Median(cpu[0]), Median(cpu[1]),
+             MedianRatio(cpu[0], cpu[1]), "");
+  }
+  const double hwm[2] = {StatusKiB(runs[0].process->pid(), "VmHWM"),
+                         StatusKiB(runs[1].process->pid(), "VmHWM")};
+  PrintHeader("4. memory (KiB)");
+  PrintRow("peak RSS during 3", hwm[0], hwm[1], hwm[0] / hwm[1], "");
+  for (int k = 0; k < 2; ++k) Shutdown(runs[k], channels[k][0]);
+
+  // Growth: fresh servers, 10000 calls, then up to `growth_calls`.
+  double rss_early[2], rss_late[2];
+  for (int k = 0; k < 2; ++k) {
+    Running run = Launch(*targets[k], client);
+    std::vector<std::shared_ptr<grpc::Channel>> growth_channels;
+    std::vector<std::unique_ptr<ovplugin6::Provider::Stub>> growth_stubs;
+    for (int c = 0; c < kConnections; ++c) {
+      growth_channels.push_back(Channel(run, client, c));
+      growth_stubs.push_back(ovplugin6::Provider::NewStub(growth_channels.back()));
+    }
+    (void)Load(growth_stubs, run.process->pid(), 8, 0, 10000);
+    rss_early[k] = StatusKiB(run.process->pid(), "VmRSS");
+    (void)Load(growth_stubs, run.process->pid(), 8, 0, growth_calls - 10000);
+    rss_late[k] = StatusKiB(run.process->pid(), "VmRSS");
+    Shutdown(run, growth_channels[0]);
+  }
+  PrintRow("RSS after 10000 calls", rss_early[0], rss_early[1], rss_early[0] / rss_early[1], "");
+  PrintRow("RSS after " + std::to_string(growth_calls) + " calls", rss_late[0], rss_late[1],
+           rss_late[0] / rss_late[1], "");
+  PrintRow("growth 10000 -> " + std::to_string(growth_calls), rss_late[0] - rss_early[0],
+           rss_late[1] - rss_early[1], 0, "(KiB, ratio n/a)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    const std::string value = argv[i + 1];
+    if (flag == "--plugin")
+      options.plugin = value;
+    else if (flag == "--floor")
+      options.floor = value;
+    else if (flag == "--sessions")
+      options.sessions = std::stoi(value);
+    else if (flag == "--calls")
+      options.calls = std::stoi(value);
+    else if (flag == "--rounds")
+      options.rounds = std::stoi(value);
+    else if (flag == "--seconds")
+      options.seconds = std::stod(value);
+    else if (flag == "--growth-calls")
+      options.growth_calls = std::stoi(value);
+    else
+      Fail("unknown flag " + flag);
+  }
+  if (options.plugin.empty() || options.floor.empty()) Fail("--plugin and --floor are required");
+
+  zestor::Result<ClientCertificate> client = zestor::host::GenerateClientCertificate();
+  if (!client.ok()) Fail(client.error().Message());
+  const Target ours{"ours", options.plugin, {}};
+  const Target ours_quiet{"ours (logging off)", options.plugin, LoggingOff()};
+  const Target floor{"floor", options.floor, {}};
+
+  zestor::Result<zestor::host::TempDir> canned = zestor::host::TempDir::Make("zestor-canned-");
+  if (!canned.ok()) Fail(canned.error().Message());
+  SaveCanned(ours, client.value(), canned.value());
+
+  SessionBench(ours, floor, client.value(), options.sessions);
+  SequentialBench(ours, ours_quiet, floor, client.value(), options.calls, options.rounds);
+  LoadBench(ours, floor, client.value(), options.rounds, options.seconds, options.growth_calls);
+  return 0;
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <string>
 
@@ -27,6 +28,13 @@ class SessionTest : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(started.ok()) << started.error().Message();
     session_ = std::move(started).value();
     provider_ = ovplugin6::Provider::NewStub(session_->channel());
+  }
+
+  void TearDown() override {
+    // The plug-in's log records and any crash report explain a failure.
+    if (HasFailure() && session_) {
+      std::cerr << "plug-in standard error:\n" << session_->process().Stderr();
+    }
   }
 
   // Ends the plug-in through Shutdown and checks that it left nothing.

@@ -206,8 +206,9 @@ std::string AliasBomb(int levels) {
   std::string text = "l0: &l0 [x, x, x, x, x, x, x, x, x, x]\n";
   for (int i = 1; i <= levels; ++i) {
     const std::string prev = "*l" + std::to_string(i - 1);
-    text += "l" + std::to_string(i) + ": &l" + std::to_string(i) + " [";
-    for (int j = 0; j < 10; ++j) text += (j ? ", " : "") + prev;
+    const std::string level = std::to_string(i);
+    text.append("l").append(level).append(": &l").append(level).append(" [");
+    for (int j = 0; j < 10; ++j) text.append(j ? ", " : "").append(prev);
     text += "]\n";
   }
   return text;

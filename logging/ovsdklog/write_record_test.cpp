@@ -125,7 +125,7 @@ TEST_F(WriteRecordTest, RecordsBelowTheLoggerLevelAreDropped) {
 TEST_F(WriteRecordTest, ManyFieldsSpillPastTheInlineBuffers) {
   LoggerOpts opts;
   for (int i = 0; i < 40; ++i) {
-    opts.Fields["k" + std::to_string(100 + i)] = logging::Value(i);
+    opts.Fields[std::string("k").append(std::to_string(100 + i))] = logging::Value(i);
   }
   Write(opts, "m", {"extra", "e"});
   std::vector<JsonRecord> records = Records();

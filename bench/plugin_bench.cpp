@@ -5,6 +5,7 @@
 //
 //   plugin_bench --plugin PATH --floor PATH [--sessions N] [--calls N]
 //                [--rounds N] [--seconds S] [--growth-calls N]
+//                [--phases session,sequential,load]
 //
 // Run it under taskset so that the driver and both servers share the same
 // cores (bench/run.sh does).
@@ -47,6 +48,8 @@ struct Options {
   int rounds = 5;
   double seconds = 2.0;
   int growth_calls = 200000;
+  // Which benchmarks run: any of "session", "sequential", "load".
+  std::string phases = "session,sequential,load";
 };
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -462,6 +465,8 @@ int main(int argc, char** argv) {
       options.seconds = std::stod(value);
     else if (flag == "--growth-calls")
       options.growth_calls = std::stoi(value);
+    else if (flag == "--phases")
+      options.phases = value;
     else
       Fail("unknown flag " + flag);
   }
@@ -477,8 +482,13 @@ int main(int argc, char** argv) {
   if (!canned.ok()) Fail(canned.error().Message());
   SaveCanned(ours, client.value(), canned.value());
 
-  SessionBench(ours, floor, client.value(), options.sessions);
-  SequentialBench(ours, ours_quiet, floor, client.value(), options.calls, options.rounds);
-  LoadBench(ours, floor, client.value(), options.rounds, options.seconds, options.growth_calls);
+  auto wanted = [&](const char* phase) { return options.phases.find(phase) != std::string::npos; };
+  if (wanted("session")) SessionBench(ours, floor, client.value(), options.sessions);
+  if (wanted("sequential")) {
+    SequentialBench(ours, ours_quiet, floor, client.value(), options.calls, options.rounds);
+  }
+  if (wanted("load")) {
+    LoadBench(ours, floor, client.value(), options.rounds, options.seconds, options.growth_calls);
+  }
   return 0;
 }

@@ -31,6 +31,16 @@ bool ColorEnabled(ColorOption option, const Output& output) {
   }
 }
 
+// The default layouts, parsed once: every request builds several loggers,
+// and parsing a layout costs more than formatting a record's time.
+const std::shared_ptr<const TimeLayout>& DefaultTimeLayout(bool json) {
+  static const auto* const json_layout =
+      new std::shared_ptr<const TimeLayout>(std::make_shared<const TimeLayout>(TimeLayout::kJSON));
+  static const auto* const line_layout =
+      new std::shared_ptr<const TimeLayout>(std::make_shared<const TimeLayout>(TimeLayout::kLine));
+  return json ? *json_layout : *line_layout;
+}
+
 std::string KeyText(const Arg& key) {
   return key.IsText() ? std::string(key.AsText()) : ToText(key);
 }
@@ -42,9 +52,8 @@ IntLogger::IntLogger(Private, const LoggerOptions& o)
       json_escape_enabled_(!o.JSONEscapeDisabled),
       caller_offset_(o.IncludeLocation ? o.AdditionalLocationOffset + 3 : 0),
       name_(o.Name),
-      time_layout_(std::make_shared<const TimeLayout>(
-          !o.TimeFormat.empty() ? std::string_view(o.TimeFormat)
-                                : (o.JSONFormat ? TimeLayout::kJSON : TimeLayout::kLine))),
+      time_layout_(!o.TimeFormat.empty() ? std::make_shared<const TimeLayout>(o.TimeFormat)
+                                         : DefaultTimeLayout(o.JSONFormat)),
       time_fn_(o.TimeFn),
       disable_time_(o.DisableTime),
       mutex_(o.Mutex ? o.Mutex : std::make_shared<std::mutex>()),

@@ -2,6 +2,8 @@
 // a call that must succeed, and small MessagePack builders.
 #pragma once
 
+#include <grpcpp/grpcpp.h>
+
 #include <chrono>
 #include <memory>
 #include <string>

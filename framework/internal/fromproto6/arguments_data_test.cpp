@@ -394,6 +394,22 @@ TEST(ArgumentsDataDecodeTest, MissingParameterTypes) {
   EXPECT_EQ(data.Values().size(), 1u);
 }
 
+// A custom type whose conversion reports success but hands back no value.
+class EmptyValueType final : public function::testing::FakeStringWireType {
+ public:
+  bool Equal(const attr::Type& other) const override {
+    return dynamic_cast<const EmptyValueType*>(&other) != nullptr;
+  }
+  zestor::Result<attr::AnyValue> ValueFromOrvane(const zestor::Context&,
+                                                 const ovtypes::Value&) const override {
+    return attr::AnyValue();
+  }
+  attr::AnyValue ValueType(const zestor::Context&) const override {
+    return basetypes::StringValue();
+  }
+  std::string TypeName() const override { return "testing.EmptyValueType"; }
+};
+
 TEST(ArgumentsDataDecodeTest, ValueBuildFailures) {
   const function::Definition definition{
       .Parameters = {function::StringParameter{.Name = "a"},
@@ -408,6 +424,20 @@ TEST(ArgumentsDataDecodeTest, ValueBuildFailures) {
                 "the provider developer:\n\nUnable to convert ovtypes to framework type at "
                 "position 1: cannot build"));
   EXPECT_TRUE(data.Values().empty());
+
+  // A conversion that succeeds without a value is a failure at the
+  // argument's position, never an empty argument handed to the function.
+  const auto [empty_data, empty_error] =
+      Decode({Str("x")}, function::Definition{.Parameters = {function::StringParameter{
+                                                  .CustomType = EmptyValueType(), .Name = "a"}}});
+  EXPECT_EQ(empty_error,
+            NewArgumentFuncError(
+                0,
+                "Unable to Convert Function Argument: An unexpected error was encountered when "
+                "converting the function argument from the protocol type. Please report this to "
+                "the provider developer:\n\nUnable to convert ovtypes to framework type at "
+                "position 0: testing.EmptyValueType built no value"));
+  EXPECT_TRUE(empty_data.Values().empty());
 
   // Out-of-range and fractional numbers for an Int64 parameter are refused
   // with the argument's position.

@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "common/context.h"
+#include "logging/ovsdklog/logger_opts.h"
 #include "plugin/serve.h"
+#include "protocol/ovprotov6/ov6server/protobuf_log.h"
 #include "protocol/ovprotov6/ov6server/reattach_instructions.h"
 #include "protocol/ovprotov6/ov6server/signal_watch.h"
 
@@ -107,6 +109,13 @@ zestor::Error Serve(std::string name, ProviderServerFactory factory, const Serve
       std::make_shared<GRPCProviderPlugin>(std::move(factory), opts, name);
   plugin_config.GRPCServer = NewGRPCServer;
   plugin_config.Logger = config.logger;
+
+  // The protobuf runtime's own messages (a request refused for a text field
+  // that is not UTF-8) become records like the protocol server's.
+  ovsdklog::Options protobuf_log_options;
+  if (!config.disableLogInitStderr) protobuf_log_options.push_back(ovsdklog::WithStderrFromInit());
+  if (config.disableLogLocation) protobuf_log_options.push_back(ovsdklog::WithoutLocation());
+  const ProtobufLogRoute protobuf_log(std::move(protobuf_log_options));
 
   if (!config.managedDebug) {
     hooks.plugin_serve(std::move(plugin_config));

@@ -81,6 +81,11 @@ Value Value::List(std::vector<Value> items) {
   return v;
 }
 
+const std::vector<Field>& Value::map() const {
+  static const std::vector<Field>* const kNoEntries = new std::vector<Field>();
+  return map_ ? *map_ : *kNoEntries;
+}
+
 Value Value::Map(std::vector<Field> entries) {
   // Sort by key keeping equal keys in their order, then keep the last of each.
   std::stable_sort(entries.begin(), entries.end(),
@@ -93,7 +98,7 @@ Value Value::Map(std::vector<Field> entries) {
   }
   Value v;
   v.kind_ = ValueKind::kMap;
-  v.map_ = std::move(unique);
+  v.map_ = std::make_shared<const std::vector<Field>>(std::move(unique));
   return v;
 }
 

@@ -12,6 +12,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -271,7 +272,7 @@ class Value {
   const zestor::Error& error() const { return error_; }
   const Time& time() const { return time_; }
   const std::vector<Value>& list() const { return list_; }
-  const std::vector<Field>& map() const { return map_; }
+  const std::vector<Field>& map() const;  // empty unless kMap
 
  private:
   Value(ValueKind kind, const Hex& h) : kind_(kind), negative_(h.negative) { u_ = h.magnitude; }
@@ -288,7 +289,10 @@ class Value {
   zestor::Error error_;
   Time time_;
   std::vector<Value> list_;
-  std::vector<Field> map_;
+  // Held behind a pointer: Field is still incomplete here, and some compilers
+  // (clang 14 with libstdc++ 12) refuse a vector of it in the inline
+  // constructors above. Shared, as the value never changes once built.
+  std::shared_ptr<const std::vector<Field>> map_;
 };
 
 struct Field {

@@ -1,5 +1,18 @@
 # Helpers that give every library, test and tool the same shape.
 
+# clang 14 with libstdc++ 12 offers no std::source_location (the library
+# declares it only for compilers with __builtin_source_location); the fuzz
+# build uses that compiler, so it gets an equivalent made from the older
+# location builtins, included ahead of every source.
+include(CheckCXXSourceCompiles)
+check_cxx_source_compiles([[
+#include <source_location>
+int main() { return static_cast<int>(std::source_location::current().line()) - 3; }
+]] ZESTOR_HAS_SOURCE_LOCATION)
+if(NOT ZESTOR_HAS_SOURCE_LOCATION)
+  add_compile_options(-include ${PROJECT_SOURCE_DIR}/fuzz/source_location_fallback.h)
+endif()
+
 function(zestor_apply_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(ZESTOR_WARNINGS_AS_ERRORS)

@@ -19,10 +19,10 @@ namespace {
 
 // The provider's address: registry host, namespace, type.
 constexpr char kProviderAddress[] = "registry.orvane.io/mirabon/zestor";
-// The version handed to the provider: "dev" unless a release build sets
-// ZESTOR_PROVIDER_VERSION.
+// The version handed to the provider, set by the build: "dev" unless it is
+// configured with ZESTOR_RELEASE_VERSION=ON, then the project version.
 #ifndef ZESTOR_PROVIDER_VERSION
-#define ZESTOR_PROVIDER_VERSION "dev"
+#error "the build defines ZESTOR_PROVIDER_VERSION"
 #endif
 constexpr char kVersion[] = ZESTOR_PROVIDER_VERSION;
 

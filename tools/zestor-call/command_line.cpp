@@ -20,8 +20,11 @@ const char kUsage[] =
     "  --plugin PATH      the plug-in executable (default: orvane-provider-zestor\n"
     "                     beside zestor-call)\n"
     "  --no-tls           talk plain text instead of automatic mutual TLS\n"
+    "  --version          print the version of this build and exit\n"
+    "  --help, -h         print this text and exit\n"
     "\n"
-    "exit status: 0 result printed, 1 function error or failure, 2 usage error\n";
+    "exit status: 0 result printed, 1 function error or failure, 2 usage error,\n"
+    "             128+N ended by signal N (the plug-in is shut down first)\n";
 
 zestor::Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;

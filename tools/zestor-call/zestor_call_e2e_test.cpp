@@ -194,7 +194,8 @@ TEST_F(ZestorCallTest, ListShowsTheCatalogueSorted) {
 TEST_F(ZestorCallTest, VersionAndHelp) {
   Outcome version = Run({"--version"});
   EXPECT_EQ(version.status.code, 0);
-  EXPECT_EQ(version.out, std::string("zestor-call ") + ZESTOR_PROJECT_VERSION + "\n");
+  // The same text the entry hands to the provider: "dev" or the release version.
+  EXPECT_EQ(version.out, std::string("zestor-call ") + ZESTOR_VERSION_TEXT + "\n");
   Outcome help = Run({"--help"});
   EXPECT_EQ(help.status.code, 0);
   EXPECT_NE(help.out.find("--log-level LEVEL"), std::string::npos);

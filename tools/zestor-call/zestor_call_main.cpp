@@ -37,7 +37,7 @@ using zestor::call::FunctionSignature;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-// Set by the build from the project version.
+// Set by the build: the version text the plug-in hands to its provider.
 constexpr char kVersion[] = ZESTOR_CALL_VERSION;
 
 void Complain(const std::string& message) {

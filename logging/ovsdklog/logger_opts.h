@@ -6,7 +6,6 @@
 #include <re2/re2.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,13 +14,11 @@
 #include "common/environment.h"
 #include "common/result.h"
 #include "logging/level.h"
+#include "logging/ovsdklog/field_map.h"
 #include "logging/output.h"
 #include "logging/value.h"
 
 namespace ovsdklog {
-
-// Fields of a logger, by key.
-using FieldMap = std::map<std::string, logging::Value, std::less<>>;
 
 // A compiled regular expression; immutable, so copies may share it.
 using Regex = std::shared_ptr<const RE2>;
@@ -56,8 +53,9 @@ struct LoggerOpts {
   std::vector<Regex> MaskMessageRegexes;
   std::vector<std::string> MaskMessageStrings;
 
-  // A deep copy: the field map and every list are copied (compiled regular
-  // expressions are immutable and shared).
+  // A copy that nothing done to it changes the original: the lists are
+  // copied; the field map shares its entries until one side changes them;
+  // compiled regular expressions are immutable and shared.
   LoggerOpts Copy() const { return *this; }
 };
 

@@ -17,12 +17,7 @@ zestor::Context WithLoggerOptsField(const zestor::Context& ctx,
   values.reserve(opts_keys.size());
   for (std::string_view key : opts_keys) {
     LoggerOpts opts = CopyLoggerOpts(ctx, key);
-    auto it = opts.Fields.find(field);
-    if (it != opts.Fields.end()) {
-      it->second = value;
-    } else {
-      opts.Fields.emplace(std::string(field), value);
-    }
+    opts.Fields.Set(field, value);
     values.emplace_back(std::string(key), std::move(opts));
   }
   return ctx.WithValues(std::move(values));

@@ -42,7 +42,9 @@ zestor::Context NewSubsystem(const zestor::Context& ctx, std::string_view subsys
 
   if (opts.IncludeRootFields) {
     if (const LoggerOpts* root_opts = FindLoggerOpts(ctx, kSDKRootLoggerOptsKey)) {
-      for (const auto& [key, value] : root_opts->Fields) opts.Fields[key] = value;
+      root_opts->Fields.ForEach([&opts](const std::string& key, const logging::Value& value) {
+        opts.Fields.Set(key, value);
+      });
     }
   }
 

@@ -85,10 +85,10 @@ void WriteRecord(logging::Logger& logger, const LoggerOpts* opts, logging::Level
 
   // Keys at even positions, values at odd ones.
   InlineVector<logging::Arg, 48> args;
-  for (const auto& [key, value] : o.Fields) {
+  o.Fields.ForEach([&args](const std::string& key, const logging::Value& value) {
     args.push_back(logging::Arg(key));
     args.push_back(logging::Arg(value));
-  }
+  });
   for (size_t i = 0; i < additional.size(); i += 2) {
     if (!additional[i].IsText()) continue;
     std::string_view key = additional[i].AsText();

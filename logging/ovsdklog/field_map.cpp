@@ -1,0 +1,107 @@
+#include "logging/ovsdklog/field_map.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace ovsdklog {
+
+void FieldMap::Entries::push_back(const Node* node) {
+  if (size == kInline && spilled.empty()) {
+    spilled.assign(inline_items, inline_items + kInline);
+  }
+  if (!spilled.empty()) {
+    spilled.push_back(node);
+    data = spilled.data();
+  } else {
+    inline_items[size] = node;
+  }
+  ++size;
+}
+
+FieldMap::Node* FieldMap::FindNode(std::string_view key) const {
+  for (Node* node = head_.get(); node != nullptr; node = node->next.get()) {
+    if (node->key == key) return node;
+  }
+  return nullptr;
+}
+
+FieldMap::Node& FieldMap::Push(std::string_view key, logging::Value value) {
+  if (FindNode(key) == nullptr) ++size_;
+  auto node = std::make_shared<Node>();
+  node->key = std::string(key);
+  node->value = std::move(value);
+  node->next = std::move(head_);
+  head_ = std::move(node);
+  ++length_;
+  CompactIfLong();
+  return *head_;
+}
+
+void FieldMap::Set(std::string_view key, logging::Value value) {
+  // A front node of the same key that no copy shares can change in place.
+  if (head_ != nullptr && head_.use_count() == 1 && head_->key == key) {
+    head_->value = std::move(value);
+    return;
+  }
+  Push(key, std::move(value));
+}
+
+logging::Value& FieldMap::operator[](std::string_view key) {
+  if (head_ != nullptr && head_.use_count() == 1 && head_->key == key) return head_->value;
+  const Node* current = FindNode(key);
+  return Push(key, current != nullptr ? current->value : logging::Value()).value;
+}
+
+const logging::Value* FieldMap::Find(std::string_view key) const {
+  const Node* node = FindNode(key);
+  return node != nullptr ? &node->value : nullptr;
+}
+
+const logging::Value& FieldMap::at(std::string_view key) const {
+  const Node* node = FindNode(key);
+  if (node == nullptr) throw std::out_of_range("no field " + std::string(key));
+  return node->value;
+}
+
+void FieldMap::Sorted(Entries& entries) const {
+  for (const Node* node = head_.get(); node != nullptr; node = node->next.get()) {
+    bool shadowed = false;
+    for (size_t i = 0; i < entries.size; ++i) {
+      if (entries.data[i]->key == node->key) {
+        shadowed = true;
+        break;
+      }
+    }
+    if (!shadowed) entries.push_back(node);
+  }
+  // Insertion sort: a handful of entries.
+  const Node** d = entries.data;
+  for (size_t i = 1; i < entries.size; ++i) {
+    const Node* item = d[i];
+    size_t j = i;
+    while (j > 0 && item->key < d[j - 1]->key) {
+      d[j] = d[j - 1];
+      --j;
+    }
+    d[j] = item;
+  }
+}
+
+void FieldMap::CompactIfLong() {
+  if (length_ <= 2 * size_ + 8) return;
+  Entries entries;
+  Sorted(entries);
+  std::shared_ptr<Node> head;
+  // Rebuilt from the largest key down, so the list reads in key order.
+  for (size_t i = entries.size; i > 0; --i) {
+    auto node = std::make_shared<Node>();
+    node->key = entries.data[i - 1]->key;
+    node->value = entries.data[i - 1]->value;
+    node->next = std::move(head);
+    head = std::move(node);
+  }
+  head_ = std::move(head);
+  length_ = entries.size;
+}
+
+}  // namespace ovsdklog

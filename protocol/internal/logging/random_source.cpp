@@ -1,25 +1,27 @@
 #include "protocol/internal/logging/random_source.h"
 
-#include <openssl/err.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
 
-#include <climits>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace protocol_logging {
 namespace {
 
-class OpenSslRandom final : public RandomSource {
+// The kernel's random source through getrandom(2): one system call for a
+// request id's 16 bytes, without the user-space generator's per-call set-up.
+class KernelRandom final : public RandomSource {
  public:
   zestor::Error Read(std::span<uint8_t> out) override {
     while (!out.empty()) {
-      size_t chunk = std::min<size_t>(out.size(), INT_MAX);
-      if (RAND_bytes(out.data(), static_cast<int>(chunk)) != 1) {
-        char text[256];
-        ERR_error_string_n(ERR_get_error(), text, sizeof(text));
-        return zestor::Error::New(std::string("secure random source failed: ") + text);
+      const ssize_t got = ::getrandom(out.data(), out.size(), 0);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return zestor::Error::New(std::string("secure random source failed: ") +
+                                  std::strerror(errno));
       }
-      out = out.subspan(chunk);
+      out = out.subspan(static_cast<size_t>(got));
     }
     return zestor::Error();
   }
@@ -28,7 +30,7 @@ class OpenSslRandom final : public RandomSource {
 }  // namespace
 
 RandomSource& SecureRandom() {
-  static OpenSslRandom* const source = new OpenSslRandom();
+  static KernelRandom* const source = new KernelRandom();
   return *source;
 }
 

@@ -190,6 +190,65 @@ class ProcessInterruptWatch final : public InterruptWatch {
   std::thread thread_;
 };
 
+// The path the termination handler removes, and whether it is set. Written
+// before the handler is installed and read only by it.
+char termination_path[4096];
+std::atomic<bool> termination_armed{false};
+std::atomic<bool> termination_in_use{false};  // one guard at a time
+
+extern "C" void OnTerminationSignal(int signal) {
+  int saved = errno;
+  if (termination_armed.load()) ::unlink(termination_path);
+  errno = saved;
+  // SA_RESETHAND has put the default action back: the signal, pending until
+  // the handler returns, then ends the process as it would have.
+  ::raise(signal);
+}
+
+class ProcessTerminationCleanup final : public TerminationCleanup {
+ public:
+  static std::unique_ptr<TerminationCleanup> Start(const std::string& path) {
+    if (path.empty() || path.size() >= sizeof termination_path) return nullptr;
+    if (termination_in_use.exchange(true)) return nullptr;
+    auto cleanup = std::unique_ptr<ProcessTerminationCleanup>(new ProcessTerminationCleanup());
+    if (!cleanup->Init(path)) return nullptr;
+    return cleanup;
+  }
+  ~ProcessTerminationCleanup() override {
+    if (installed_) {
+      sigaction(SIGTERM, &previous_, nullptr);
+      termination_armed.store(false);
+    }
+    termination_in_use.store(false);
+  }
+
+ private:
+  ProcessTerminationCleanup() = default;
+
+  bool Init(const std::string& path) {
+    struct sigaction current {};
+    if (sigaction(SIGTERM, nullptr, &current) != 0) return false;
+    // Only the default action ends the process; an ignored signal stays
+    // ignored and someone else's handler stays theirs.
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return false;
+    std::memcpy(termination_path, path.c_str(), path.size() + 1);
+    termination_armed.store(true);
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    if (sigaction(SIGTERM, &action, &previous_) != 0) {
+      termination_armed.store(false);
+      return false;
+    }
+    installed_ = true;
+    return true;
+  }
+
+  bool installed_ = false;
+  struct sigaction previous_ {};
+};
+
 class ProcessSystemImpl final : public System {
  public:
   const zestor::Environment& Env() const override { return zestor::ProcessEnvironment(); }
@@ -256,6 +315,9 @@ class ProcessSystemImpl final : public System {
   }
   std::unique_ptr<InterruptWatch> WatchInterrupts(std::function<void()> on_interrupt) override {
     return ProcessInterruptWatch::Start(std::move(on_interrupt));
+  }
+  std::unique_ptr<TerminationCleanup> RemoveOnTermination(const std::string& path) override {
+    return ProcessTerminationCleanup::Start(path);
   }
   void Exit(int status) override {
     std::fflush(nullptr);

@@ -76,6 +76,51 @@ TEST(ProcessSystemTest, InterruptsAreDeliveredAndDoNotEndTheProcess) {
   EXPECT_EQ(current.sa_handler, SIG_DFL);  // put back after the watch
 }
 
+// Each case runs in a child process, which SIGTERM may end.
+TEST(ProcessSystemTest, TerminationRemovesTheGuardedPathAndStillEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Not named after the process: a threadsafe death test runs in a new one.
+  const std::string path = ::testing::TempDir() + "zestor-termination-test";
+  struct Case {
+    const char* name;
+    bool drop_guard;  // the guard is gone before the signal
+    bool want_removed;
+  };
+  const Case cases[] = {
+      {"guarded", false, true},
+      {"guard dropped", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::FILE* file = std::fopen(path.c_str(), "w");
+      ASSERT_NE(file, nullptr);
+      std::fclose(file);
+    }
+    EXPECT_EXIT(
+        {
+          std::unique_ptr<TerminationCleanup> guard = ProcessSystem().RemoveOnTermination(path);
+          if (guard == nullptr) std::_Exit(3);
+          if (c.drop_guard) guard.reset();
+          ::raise(SIGTERM);
+          std::_Exit(4);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(::access(path.c_str(), F_OK) != 0, c.want_removed);
+    ::unlink(path.c_str());
+  }
+
+  // An ignored SIGTERM stays ignored: nothing is arranged.
+  EXPECT_EXIT(
+      {
+        ::signal(SIGTERM, SIG_IGN);
+        std::unique_ptr<TerminationCleanup> guard = ProcessSystem().RemoveOnTermination(path);
+        ::raise(SIGTERM);
+        std::_Exit(guard == nullptr ? 5 : 6);
+      },
+      ::testing::ExitedWithCode(5), "");
+}
+
 TEST(ProcessSystemTest, GroupLookup) {
   auto root = ProcessSystem().LookupGroupId("root");
   ASSERT_TRUE(root.ok()) << root.error().Message();

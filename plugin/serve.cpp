@@ -57,6 +57,7 @@ class ServeSession {
     stdout_write_.reset();
     stderr_write_.reset();
     if (listener_) listener_->Close();
+    termination_cleanup_.reset();
     server_.reset();
     interrupts_.reset();
     grpc_log_route_.reset();
@@ -161,6 +162,9 @@ class ServeSession {
       logger_->Error("plugin init error", {"error", error});
       return;
     }
+    // A host that terminates the plug-in with SIGTERM gets no clean-up from
+    // the steps below: the socket path goes with the process instead.
+    termination_cleanup_ = system_.RemoveOnTermination(listener_->Address());
 
     logger_->Debug("plugin address",
                    {"network", listener_->Network(), "address", listener_->Address()});
@@ -216,6 +220,7 @@ class ServeSession {
   std::shared_ptr<logging::Logger> logger_;
   std::unique_ptr<GRPCLogRoute> grpc_log_route_;
   std::unique_ptr<UnixListener> listener_;
+  std::unique_ptr<TerminationCleanup> termination_cleanup_;
   std::unique_ptr<OwnedFd> stdout_write_;
   std::unique_ptr<OwnedFd> stderr_write_;
   std::unique_ptr<StdioRedirect> redirect_;

@@ -40,6 +40,12 @@ class InterruptWatch {
   virtual ~InterruptWatch() = default;
 };
 
+// Removes a path if a termination signal ends the process, until destroyed.
+class TerminationCleanup {
+ public:
+  virtual ~TerminationCleanup() = default;
+};
+
 class System {
  public:
   virtual ~System() = default;
@@ -65,6 +71,14 @@ class System {
   // Calls `on_interrupt` on a task of its own for every interrupt signal
   // until the watch is destroyed; the signal no longer ends the process.
   virtual std::unique_ptr<InterruptWatch> WatchInterrupts(std::function<void()> on_interrupt) = 0;
+  // Arranges for `path` to be removed when SIGTERM ends the process; the
+  // signal still ends it, with the same status. Undone when the returned
+  // guard is destroyed. Null when nothing was arranged: SIGTERM is ignored
+  // or handled by someone else, or another guard is active.
+  virtual std::unique_ptr<TerminationCleanup> RemoveOnTermination(const std::string& path) {
+    (void)path;
+    return nullptr;
+  }
   // Ends the process with `status`. A test double records the status and
   // returns, so callers return right after calling it.
   virtual void Exit(int status) = 0;

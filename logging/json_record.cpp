@@ -15,6 +15,10 @@ struct Member {
   std::string_view key;
   Arg value;
   bool fixed = false;  // a member the logger adds; wins over a field of its key
+  // Known to need no escaping; otherwise WriteMembers finds out.
+  bool plain_key = false;
+  bool plain_value = false;
+  bool skip = false;  // replaced by a later member of the same key
 };
 using Members = InlineList<Member, 24>;
 
@@ -60,28 +64,74 @@ void SortMembers(Members& m) {
 }
 
 // Writes the sorted members, the last of each run of equal keys winning.
+// Members whose key and text value need no escaping, nearly all of them, are
+// copied straight into room made once for the whole record; the others go
+// through the general writers.
 bool WriteMembers(std::string& out, Members& m, bool escape_html) {
-  out += '{';
+  size_t bound = 3;  // "{", "}" and the line end
+  for (size_t i = 0; i < m.size(); ++i) {
+    Member& member = m[i];
+    member.skip = i + 1 < m.size() && !KeyLess(member.key, m[i + 1].key);
+    if (member.skip) continue;
+    if (!member.plain_key) member.plain_key = IsPlainJSONString(member.key, escape_html);
+    if (!member.plain_value) {
+      member.plain_value = member.value.kind() == ValueKind::kText &&
+                           IsPlainJSONString(member.value.text(), escape_html);
+    }
+    // ',' '"' key '"' ':' and, for a plain value, '"' value '"'.
+    bound += member.key.size() + 4 + (member.plain_value ? member.value.text().size() + 2 : 0);
+  }
+
+  const size_t start = out.size();
+  out.resize(start + bound);
+  char* p = out.data() + start;
+  // Hands the buffer to a general writer and makes room again afterwards:
+  // what is still unused covers every member after this one.
+  const auto general = [&](const auto& write) {
+    const size_t pos = static_cast<size_t>(p - out.data());
+    const size_t rest = out.size() - pos;
+    out.resize(pos);
+    const bool ok = write();
+    const size_t end = out.size();
+    out.resize(end + rest);
+    p = out.data() + end;
+    return ok;
+  };
+  const auto copy = [&p](std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+  };
+
+  *p++ = '{';
   bool first = true;
   for (size_t i = 0; i < m.size(); ++i) {
-    if (i + 1 < m.size() && !KeyLess(m[i].key, m[i + 1].key)) continue;  // equal keys
-    if (!first) out += ',';
+    const Member& member = m[i];
+    if (member.skip) continue;
+    if (!first) *p++ = ',';
     first = false;
-    const std::string_view key = m[i].key;
-    const Arg& value = m[i].value;
-    if (IsPlainJSONString(key, escape_html)) {
-      if (value.kind() == ValueKind::kText && IsPlainJSONString(value.text(), escape_html)) {
-        AppendPlainJSONMember(out, key, value.text());  // the usual member, in one step
-        continue;
-      }
-      AppendPlainJSONKey(out, key);
+    if (member.plain_key) {
+      *p++ = '"';
+      copy(member.key);
+      *p++ = '"';
+      *p++ = ':';
     } else {
-      AppendJSONString(out, key, escape_html);
-      out += ':';
+      general([&] {
+        AppendJSONString(out, member.key, escape_html);
+        out += ':';
+        return true;
+      });
     }
-    if (!AppendJSONValue(out, value, escape_html)) return false;
+    if (member.plain_value) {
+      *p++ = '"';
+      copy(member.value.text());
+      *p++ = '"';
+    } else if (!general([&] { return AppendJSONValue(out, member.value, escape_html); })) {
+      return false;
+    }
   }
-  out += "}\n";
+  *p++ = '}';
+  *p++ = '\n';
+  out.resize(static_cast<size_t>(p - out.data()));
   return true;
 }
 
@@ -119,13 +169,13 @@ void FormatJSON(std::string& out, const Record& r, const TimeLayout& layout, boo
   // rarely has to move them.
   const auto fixed = [&](Members& m) {
     if (r.location != nullptr) {
-      m.push_back({"@caller", Arg(texts.substr(time_end, caller_end - time_end)), true});
+      m.push_back({"@caller", Arg(texts.substr(time_end, caller_end - time_end)), true, true});
     }
-    m.push_back({"@level", Arg(LevelJSONName(r.level)), true});
-    m.push_back({"@message", Arg(r.message), true});
-    if (!r.name.empty()) m.push_back({"@module", Arg(r.name), true});
-    if (r.has_time) m.push_back({"@timestamp", Arg(texts.substr(0, time_end)), true});
-    if (r.has_stacktrace) m.push_back({"stacktrace", Arg(r.stacktrace), true});
+    m.push_back({"@level", Arg(LevelJSONName(r.level)), true, true, true});
+    m.push_back({"@message", Arg(r.message), true, true});
+    if (!r.name.empty()) m.push_back({"@module", Arg(r.name), true, true});
+    if (r.has_time) m.push_back({"@timestamp", Arg(texts.substr(0, time_end)), true, true});
+    if (r.has_stacktrace) m.push_back({"stacktrace", Arg(r.stacktrace), true, true});
   };
 
   Members members;
@@ -151,7 +201,8 @@ void FormatJSON(std::string& out, const Record& r, const TimeLayout& layout, boo
   out.resize(start);
   Members fallback;
   fixed(fallback);
-  fallback.push_back({"@warn", Arg("logging contained values that don't serialize to json"), true});
+  fallback.push_back(
+      {"@warn", Arg("logging contained values that don't serialize to json"), true, true, true});
   SortMembers(fallback);
   WriteMembers(out, fallback, escape_html);
 }

@@ -61,7 +61,8 @@ IntLogger::IntLogger(Private, const LoggerOptions& o)
           std::make_shared<LevelCell>(o.Level == Level::NoLevel ? kDefaultLevel : o.Level)),
       cell_(cell_holder_.get()),
       owns_cell_(true),
-      epoch_(std::make_shared<LevelEpoch>()),
+      // Only loggers that follow their parents' levels use the epoch.
+      epoch_(o.SyncParentLevel ? std::make_shared<LevelEpoch>() : nullptr),
       exclude_(o.Exclude),
       independent_levels_(o.IndependentLevels),
       sync_parent_level_(o.SyncParentLevel),

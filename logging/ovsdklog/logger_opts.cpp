@@ -15,12 +15,13 @@ zestor::Result<Regex> CompileRegex(std::string_view pattern) {
 
 LoggerOpts ApplyLoggerOpts(const Options& options) {
   LoggerOpts opts;
-  // The C standard error stream as it is now (after any switch of the
-  // process's streams, that is the switched one).
-  opts.Output = std::make_shared<logging::FileOutput>(stderr);
   for (const Option& option : options) {
     if (option) opts = option(std::move(opts));
   }
+  // Without an output of their own: the C standard error stream as it is now
+  // (after any switch of the process's streams, that is the switched one).
+  // Made only when needed, as most requests give an output.
+  if (opts.Output == nullptr) opts.Output = std::make_shared<logging::FileOutput>(stderr);
   return opts;
 }
 

@@ -6,6 +6,7 @@
 #include "logging/value.h"
 #include "protocol/internal/logging/keys.h"
 #include "protocol/internal/logging/protocol_context.h"
+#include "protocol/ovprotov6/ov6server/argument_masking.h"
 #include "protocol/ovprotov6/ov6server/invalid_deferral.h"
 
 namespace ov6server {
@@ -80,7 +81,8 @@ void LogDiagnosticsResponse(const zestor::Context& ctx, const ovprotov6::Diagnos
 }
 
 void LogFunctionResponse(const zestor::Context& ctx,
-                         const std::optional<ovprotov6::FunctionError>& error) {
+                         const std::optional<ovprotov6::FunctionError>& error,
+                         const std::vector<std::optional<ovprotov6::DynamicValue>>& arguments) {
   bool has_text = error && !error->Text.empty();
   bool has_argument = error && error->FunctionArgument.has_value();
   std::vector<logging::Arg> summary = {pl::kKeyFunctionErrorExists, has_text || has_argument};
@@ -93,9 +95,11 @@ void LogFunctionResponse(const zestor::Context& ctx,
 
   if (!has_text && !has_argument) return;
   std::vector<logging::Arg> fields;
+  std::string text;
   if (has_text) {
+    text = MaskArgumentTexts(error->Text, ArgumentTexts(arguments));
     fields.push_back(pl::kKeyFunctionErrorText);
-    fields.push_back(error->Text);
+    fields.push_back(text);
   }
   if (has_argument) {
     fields.push_back(pl::kKeyFunctionErrorArgument);

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "common/context.h"
 #include "protocol/ovprotov6/deferred.h"
 #include "protocol/ovprotov6/diagnostic.h"
+#include "protocol/ovprotov6/dynamic_value.h"
 #include "protocol/ovprotov6/function.h"
 #include "protocol/ovprotov6/server_capabilities.h"
 
@@ -26,9 +28,11 @@ std::optional<int64_t> RequestDurationMs(const zestor::Context& ctx,
 // duration, then one record per present diagnostic.
 void LogDiagnosticsResponse(const zestor::Context& ctx, const ovprotov6::Diagnostics& diagnostics);
 // "Received downstream response" with "function_error_exists" and the
-// duration, then "Response contains function error" when there is one.
+// duration, then "Response contains function error" when there is one, its
+// text with the call's argument texts masked (argument_masking.h).
 void LogFunctionResponse(const zestor::Context& ctx,
-                         const std::optional<ovprotov6::FunctionError>& error);
+                         const std::optional<ovprotov6::FunctionError>& error,
+                         const std::vector<std::optional<ovprotov6::DynamicValue>>& arguments);
 // "Announced server capabilities"; all false when there are none.
 void LogServerCapabilities(const zestor::Context& ctx,
                            const std::optional<ovprotov6::ServerCapabilities>& capabilities);

@@ -97,7 +97,7 @@ grpc::Status Server::CallFunction(grpc::ServerContext* context,
   zestor::Context ctx = call.SendingDownstream();
   auto result = downstream_->CallFunction(ctx, record);
   if (!result.ok()) return call.DownstreamError(result.error());
-  LogFunctionResponse(call.ctx(), result->Error);
+  LogFunctionResponse(call.ctx(), result->Error, record.Arguments);
   call.ResponseData("Result", result->Result);
   toproto::CallFunctionResponse(*result, response);
   return grpc::Status::OK;

@@ -1,5 +1,6 @@
 #include "protocol/ovtypes/json_value_reader.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,7 +37,8 @@ zestor::Error Unsupported(const AttributePath& path, const JSONToken& token, con
 // a dynamic value, whose type may follow it, is read once more.
 class Reader {
  public:
-  explicit Reader(const ValueFromJSONOpts& opts) : opts_(opts) {}
+  Reader(const ValueFromJSONOpts& opts, const DecodeLimits& limits)
+      : opts_(opts), limits_(limits) {}
 
   // Reads the value at the decoder's position. `trusted`: the value lies in
   // validated text.
@@ -44,6 +46,7 @@ class Reader {
                              const AttributePath& path, int depth) {
     // The absent type (or a kind pattern's missing parameter) has no values.
     if (!type.IsValid()) return path.NewErrorf("unknown type %s", type.String().c_str());
+    ZESTOR_RETURN_IF_ERROR(CountValues(1, path));
     zestor::Result<JSONToken> first = dec.Token();
     if (!first.ok()) return WrapAt(path, "error reading token", first.error());
     if (first->kind == JSONToken::Kind::kNull) return NewValue(type, nullptr);
@@ -80,6 +83,15 @@ class Reader {
   }
 
  private:
+  // Counts `n` more values built, failing beyond the limit.
+  zestor::Error CountValues(size_t n, const AttributePath& path) {
+    decoded_ += n;
+    if (decoded_ > limits_.max_values) {
+      return path.NewErrorf("exceeded max of %zu decoded values", limits_.max_values);
+    }
+    return {};
+  }
+
   static zestor::Result<Value> ReadString(const JSONToken& token, const Type& type,
                                           const AttributePath& path) {
     switch (token.kind) {
@@ -308,6 +320,8 @@ class Reader {
       attributes.insert_or_assign(std::move(key->text), std::move(attribute));
     }
     ZESTOR_RETURN_IF_ERROR(Close(at.dec, '}', path));
+    ZESTOR_RETURN_IF_ERROR(
+        CountValues(types.size() - std::min(types.size(), attributes.size()), path));
     for (const auto& [name, attribute_type] : types) {
       if (!attributes.contains(name)) attributes.emplace(name, NewValue(attribute_type, nullptr));
     }
@@ -317,15 +331,19 @@ class Reader {
   }
 
   const ValueFromJSONOpts& opts_;
+  const DecodeLimits limits_;
   // Dynamically-typed values enclosing the one being read.
   int dynamic_levels_ = 0;
+  // Values built so far.
+  size_t decoded_ = 0;
 };
 
 }  // namespace
 
 zestor::Result<Value> jsonUnmarshal(std::string_view data, const Type& type,
-                                    const AttributePath& path, const ValueFromJSONOpts& opts) {
-  Reader reader(opts);
+                                    const AttributePath& path, const ValueFromJSONOpts& opts,
+                                    const DecodeLimits& limits) {
+  Reader reader(opts, limits);
   JSONDecoder dec(data);
   return reader.Read(dec, false, type, path, 0);
 }

@@ -5,6 +5,7 @@
 
 #include "common/result.h"
 #include "protocol/ovtypes/attribute_path.h"
+#include "protocol/ovtypes/decode_limits.h"
 #include "protocol/ovtypes/type.h"
 #include "protocol/ovtypes/value.h"
 #include "protocol/ovtypes/value_from_json_opts.h"
@@ -24,9 +25,12 @@ inline constexpr int kMaxJSONDynamicNesting = 8;
 // from their literal text (512-bit precision, nearest-even), never through a
 // binary float. JSON null is a null value in every type; the form cannot
 // express unknown values. Composites nested deeper than
-// kMaxJSONNestingDepth are refused, and so are dynamically-typed values inside
-// more than kMaxJSONDynamicNesting others.
+// kMaxJSONNestingDepth are refused, dynamically-typed values inside more than
+// kMaxJSONDynamicNesting others, and a value that holds more than
+// `limits.max_values` values, itself and the null attributes filled in for
+// absent ones included.
 zestor::Result<Value> jsonUnmarshal(std::string_view data, const Type& type,
-                                    const AttributePath& path, const ValueFromJSONOpts& opts);
+                                    const AttributePath& path, const ValueFromJSONOpts& opts,
+                                    const DecodeLimits& limits = DecodeLimits());
 
 }  // namespace ovtypes

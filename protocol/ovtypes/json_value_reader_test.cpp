@@ -225,6 +225,40 @@ TEST(JSONValueReaderTest, KindPatternsAreRefused) {
   EXPECT_EQ(Read(R"({"k":1})", MapKind()).error().Message(), "unknown type ovtypes.Map");
 }
 
+// A small text must not grow into a huge value: one decoding builds at most
+// `max_values` values, the null attributes an object leaves out included.
+TEST(JSONValueReaderTest, DecodedValuesAreBounded) {
+  const DecodeLimits limits{4};
+  const Type abc = Object({{"a", StringType()}, {"b", StringType()}, {"c", StringType()}});
+  struct Case {
+    const char* json;
+    Type type;
+    const char* error;  // empty: decodes
+  };
+  const Case cases[] = {
+      {R"(["", "", ""])", List(StringType()), ""},
+      {R"(["", "", "", ""])", List(StringType()),
+       "ElementKeyInt(3): exceeded max of 4 decoded values"},
+      {R"({"a": null, "b": null, "c": null})", Map(BoolType()), ""},
+      {R"({"a": null, "b": null, "c": null, "d": null})", Map(BoolType()),
+       "ElementKeyString(\"d\"): exceeded max of 4 decoded values"},
+      {"{}", abc, ""},
+      {"[{}]", List(abc), "ElementKeyInt(0): exceeded max of 4 decoded values"},
+      {R"({"type": ["list", "string"], "value": ["", "", ""]})", DynamicPseudoType(),
+       "ElementKeyInt(2): exceeded max of 4 decoded values"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    zestor::Result<Value> v = jsonUnmarshal(c.json, c.type, AttributePath(), {}, limits);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(v.ok()) << v.error().Message();
+    } else {
+      ASSERT_FALSE(v.ok());
+      EXPECT_EQ(v.error().Message(), c.error);
+    }
+  }
+}
+
 TEST(JSONValueReaderTest, NestingIsBounded) {
   Type type = NumberType();
   for (int i = 0; i < kMaxJSONNestingDepth; ++i) type = List(type);

@@ -1,5 +1,6 @@
 #include "protocol/ovtypes/msgpack_value_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -29,15 +30,22 @@ zestor::Error WrapAt(const AttributePath& path, const char* prefix, zestor::Erro
   if (!tmp.ok()) return WrapAt(path, prefix, tmp.error());        \
   lhs = std::move(tmp).value()
 
+// Elements reserved ahead of decoding at most: enough for common lists, and
+// small whatever a header announces.
+constexpr size_t kMaxReserved = 1024;
+
 class Decoder {
  public:
-  explicit Decoder(std::string_view data) : reader_(data) {}
+  Decoder(std::string_view data, const DecodeLimits& limits) : reader_(data), limits_(limits) {}
 
   // Decodes the next item against `type` at `path`, inside `depth`
   // enclosing composite items.
   zestor::Result<Value> Decode(const Type& type, const AttributePath& path, int depth) {
     // The absent type (or a kind pattern's missing parameter) has no values.
     if (!type.IsValid()) return path.NewErrorf("unsupported type %s", type.String().c_str());
+    if (++decoded_ > limits_.max_values) {
+      return path.NewErrorf("msgpack: exceeded max of %zu decoded values", limits_.max_values);
+    }
     OVTYPES_READ_OR_RETURN(const uint8_t code, reader_.PeekCode(), path, "error peeking next byte");
     if (MsgPackReader::IsExtensionCode(code)) {
       if (zestor::Error err = reader_.Skip()) {
@@ -153,8 +161,9 @@ class Decoder {
     const Type& element_type = type.ElementType();
     if (*length == 0) return NewValue(type, std::vector<Value>());
     std::vector<Value> elements;
-    // Every item takes at least one byte: never reserve beyond the input.
-    elements.reserve(std::min<size_t>(*length, reader_.Remaining()));
+    // Every item takes at least one byte: never reserve beyond the input, nor
+    // much at all by a count from outside.
+    elements.reserve(std::min({size_t{*length}, reader_.Remaining(), kMaxReserved}));
     for (uint32_t i = 0; i < *length; ++i) {
       ZESTOR_ASSIGN_OR_RETURN(Value element,
                               Decode(element_type, path.WithElementKeyInt(i), depth));
@@ -230,12 +239,16 @@ class Decoder {
   }
 
   MsgPackReader reader_;
+  const DecodeLimits limits_;
+  // Values decoded so far, composites and the items inside them alike.
+  size_t decoded_ = 0;
 };
 
 }  // namespace
 
-zestor::Result<Value> ValueFromMsgPack(std::string_view data, const Type& type) {
-  Decoder decoder(data);
+zestor::Result<Value> ValueFromMsgPack(std::string_view data, const Type& type,
+                                       const DecodeLimits& limits) {
+  Decoder decoder(data, limits);
   return decoder.Decode(type, AttributePath(), 0);
 }
 

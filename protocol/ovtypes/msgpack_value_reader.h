@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "protocol/ovtypes/decode_limits.h"
 #include "protocol/ovtypes/type.h"
 #include "protocol/ovtypes/value.h"
 
@@ -14,7 +15,9 @@ namespace ovtypes {
 // form are unknown values; nil is a null value; a DynamicPseudoType slot
 // carries a two-element array of the JSON type form and the value. Errors
 // carry the path of the item at fault (AttributePathError). Composite items
-// nested deeper than kMaxMsgPackNestingDepth are refused.
-zestor::Result<Value> ValueFromMsgPack(std::string_view data, const Type& type);
+// nested deeper than kMaxMsgPackNestingDepth are refused, and so is an item
+// that holds more than `limits.max_values` values, itself included.
+zestor::Result<Value> ValueFromMsgPack(std::string_view data, const Type& type,
+                                       const DecodeLimits& limits = DecodeLimits());
 
 }  // namespace ovtypes

@@ -318,6 +318,44 @@ TEST(MsgPackValueReaderTest, HugeHeadersFailFast) {
             "error decoding tuple; expected 0 items, got 4294967295");
 }
 
+// A small message must not grow into a huge value: one decoding builds at
+// most `max_values` values, the composite itself included.
+TEST(MsgPackValueReaderTest, DecodedValuesAreBounded) {
+  const DecodeLimits limits{4};
+  struct Case {
+    const char* bytes;
+    Type type;
+    const char* error;  // empty: decodes
+  };
+  const Case cases[] = {
+      {"93 a0 a0 a0", List(StringType()), ""},
+      {"94 a0 a0 a0 a0", List(StringType()),
+       "ElementKeyInt(3): msgpack: exceeded max of 4 decoded values"},
+      {"dd 00 01 00 00 a0 a0 a0 a0", List(StringType()),
+       "ElementKeyInt(3): msgpack: exceeded max of 4 decoded values"},
+      {"83 a1 'a' c0 a1 'b' c0 a1 'c' c0", Map(BoolType()), ""},
+      {"84 a1 'a' c0 a1 'b' c0 a1 'c' c0 a1 'd' c0", Map(BoolType()),
+       "ElementKeyString(\"d\"): msgpack: exceeded max of 4 decoded values"},
+      // The wrapper of a dynamic value counts too.
+      {"92 c4 11 '[\"list\",\"string\"]' 92 a0 a0", DynamicPseudoType(), ""},
+      {"92 c4 11 '[\"list\",\"string\"]' 93 a0 a0 a0", DynamicPseudoType(),
+       "ElementKeyInt(2): msgpack: exceeded max of 4 decoded values"},
+      {"91 91 91 91 01", List(List(List(List(NumberType())))),
+       "ElementKeyInt(0).ElementKeyInt(0).ElementKeyInt(0).ElementKeyInt(0): msgpack: exceeded "
+       "max of 4 decoded values"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    zestor::Result<Value> v = ValueFromMsgPack(Bytes(c.bytes), c.type, limits);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(v.ok()) << v.error().Message();
+    } else {
+      ASSERT_FALSE(v.ok());
+      EXPECT_EQ(v.error().Message(), c.error);
+    }
+  }
+}
+
 std::string Nested(int levels, const char* open, const char* leaf) {
   std::string out;
   for (int i = 0; i < levels; ++i) out += open;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -79,8 +80,10 @@ TEST(ProcessSystemTest, InterruptsAreDeliveredAndDoNotEndTheProcess) {
 // Each case runs in a child process, which SIGTERM may end.
 TEST(ProcessSystemTest, TerminationRemovesTheGuardedPathAndStillEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // Not named after the process: a threadsafe death test runs in a new one.
-  const std::string path = ::testing::TempDir() + "zestor-termination-test";
+  // Beside the test binary, not named after the process: a threadsafe death
+  // test runs the test again in a new one, which must find the same path.
+  const std::string path =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zestor-termination-test";
   struct Case {
     const char* name;
     bool drop_guard;  // the guard is gone before the signal

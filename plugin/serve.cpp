@@ -1,10 +1,12 @@
 #include "plugin/serve.h"
 
+#include <grpc/grpc.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +23,16 @@
 
 namespace zestor::plugin {
 namespace {
+
+// Holds the gRPC library started for as long as it lives, so that its start
+// runs while the TLS key pair is being made rather than after.
+class GRPCLibraryHold {
+ public:
+  GRPCLibraryHold() { grpc_init(); }
+  ~GRPCLibraryHold() { grpc_shutdown(); }
+  GRPCLibraryHold(const GRPCLibraryHold&) = delete;
+  GRPCLibraryHold& operator=(const GRPCLibraryHold&) = delete;
+};
 
 // Closes a descriptor it holds unless the descriptor was handed on.
 class OwnedFd {
@@ -82,6 +94,18 @@ class ServeSession {
           {.Level = logging::Level::Trace, .Output = stderr_, .JSONFormat = true});
     }
 
+    // Automatic mutual TLS: the key pair and certificate are made on a task of
+    // their own while the library, the socket and the pipes are set up.
+    const std::string client_cert = system_.Env().Get("PLUGIN_CLIENT_CERT").value_or("");
+    std::future<zestor::Result<AutoMTLS>> mtls_task;
+    if (!config_.TLSProvider && !client_cert.empty()) {
+      mtls_task = std::async(std::launch::async, [&client_cert, now = system_.Now(),
+                                                  logger = logger_] {
+        return ConfigureAutoMTLS(client_cert, now, *logger);
+      });
+    }
+    GRPCLibraryHold grpc_library;
+
     const UnixSocketConfig socket_config = UnixSocketConfigFromEnv(system_.Env());
     zestor::Result<std::unique_ptr<UnixListener>> listener =
         UnixListener::New(system_, socket_config);
@@ -102,9 +126,11 @@ class ServeSession {
     }
 
     std::string server_cert;
-    const std::string client_cert = system_.Env().Get("PLUGIN_CLIENT_CERT").value_or("");
-    if (!tls && !client_cert.empty()) {
-      zestor::Result<AutoMTLS> mtls = ConfigureAutoMTLS(client_cert, system_.Now(), *logger_);
+    if (mtls_task.valid() || (!tls && !client_cert.empty())) {
+      // A TLS provider that gave no configuration falls back to automatic TLS.
+      zestor::Result<AutoMTLS> mtls = mtls_task.valid()
+                                          ? mtls_task.get()
+                                          : ConfigureAutoMTLS(client_cert, system_.Now(), *logger_);
       if (!mtls.ok()) {
         // Logged already; no server can be offered without the certificate.
         (void)stderr_->Write(mtls.error().Message() + "\n");

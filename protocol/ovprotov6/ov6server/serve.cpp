@@ -117,30 +117,36 @@ zestor::Error Serve(std::string name, ProviderServerFactory factory, const Serve
   if (config.disableLogLocation) protobuf_log_options.push_back(ovsdklog::WithoutLocation());
   const ProtobufLogRoute protobuf_log(std::move(protobuf_log_options));
 
+  // Managed debug: a context that a stop signal ends, and the queues through
+  // which the serving library reports its address and its end.
+  std::unique_ptr<ManagedDebugScope> scope;
+  if (config.managedDebug) {
+    scope = std::make_unique<ManagedDebugScope>();
+    ZESTOR_RETURN_IF_ERROR(scope->WatchSignals(config.managedDebugStopSignals));
+    config.debugCh = std::make_shared<zestor::plugin::Handoff<zestor::plugin::ReattachConfig>>(
+        std::make_shared<zestor::plugin::WaitHub>());
+    config.debugCloseCh = std::make_shared<zestor::plugin::DoneSignal>();
+    config.debugCtx = scope->ctx();
+  }
+  if (config.debugCh) {
+    zestor::plugin::ServeTestConfig test;
+    test.Context = config.debugCtx;
+    test.ReattachConfigCh = config.debugCh;
+    test.CloseCh = config.debugCloseCh;
+    test.SyncStdio = false;
+    plugin_config.Test = std::move(test);
+  }
+
   if (!config.managedDebug) {
     hooks.plugin_serve(std::move(plugin_config));
     return {};
   }
 
-  ManagedDebugScope scope;
-  ZESTOR_RETURN_IF_ERROR(scope.WatchSignals(config.managedDebugStopSignals));
-  auto debug_ch = std::make_shared<zestor::plugin::Handoff<zestor::plugin::ReattachConfig>>(
-      std::make_shared<zestor::plugin::WaitHub>());
-  auto debug_close_ch = std::make_shared<zestor::plugin::DoneSignal>();
-  config.debugCtx = scope.ctx();
-
-  zestor::plugin::ServeTestConfig test;
-  test.Context = config.debugCtx;
-  test.ReattachConfigCh = debug_ch;
-  test.CloseCh = debug_close_ch;
-  test.SyncStdio = false;
-  plugin_config.Test = std::move(test);
-
-  scope.StartServe([serve = hooks.plugin_serve, plugin_config = std::move(plugin_config)] {
+  scope->StartServe([serve = hooks.plugin_serve, plugin_config = std::move(plugin_config)] {
     serve(plugin_config);
   });
-  ZESTOR_RETURN_IF_ERROR(PrintReattachInstructions(name, config, *debug_ch, hooks));
-  debug_close_ch->Wait();
+  ZESTOR_RETURN_IF_ERROR(PrintReattachInstructions(name, config, *config.debugCh, hooks));
+  config.debugCloseCh->Wait();
   return {};
 }
 

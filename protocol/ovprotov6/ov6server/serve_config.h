@@ -13,6 +13,15 @@
 #include "logging/logger.h"
 #include "logging/ovsdklog/test_sink.h"
 
+// The serving library's queues, named here without making the protocol
+// server depend on the library; only the serve layer creates and uses them.
+namespace zestor::plugin {
+template <typename T>
+class Handoff;
+struct ReattachConfig;
+class DoneSignal;
+}  // namespace zestor::plugin
+
 namespace ov6server {
 
 struct ServeConfig {
@@ -20,6 +29,11 @@ struct ServeConfig {
   std::shared_ptr<logging::Logger> logger;
   // The context whose end stops a debug-mode serve.
   std::optional<zestor::Context> debugCtx;
+  // Where the serving library delivers its reattach configuration in debug
+  // mode.
+  std::shared_ptr<zestor::plugin::Handoff<zestor::plugin::ReattachConfig>> debugCh;
+  // Closed by the serving library when a debug-mode serve ends.
+  std::shared_ptr<zestor::plugin::DoneSignal> debugCloseCh;
   // Managed-debug mode requested.
   bool managedDebug = false;
   std::chrono::nanoseconds managedDebugReattachConfigTimeout = std::chrono::seconds(2);

@@ -27,12 +27,19 @@ TEST(WithManagedDebugTest, SetsManagedDebug) {
   EXPECT_TRUE(config.managedDebug);
 }
 
-TEST(WithManagedDebugTest, RefusesAConfigurationWithADebugContext) {
+TEST(WithManagedDebugTest, RefusesAConfigurationWithAReattachQueue) {
   ServeConfig config;
-  config.debugCtx = zestor::Context::Background();
+  config.debugCh = std::make_shared<zestor::plugin::Handoff<ReattachConfig>>(
+      std::make_shared<zestor::plugin::WaitHub>());
   const zestor::Error error = WithManagedDebug()->ApplyServeOpt(config);
   EXPECT_EQ(error.Message(), "cannot set both WithDebug and WithManagedDebug");
   EXPECT_FALSE(config.managedDebug);
+
+  // A debug context alone is no reattach queue.
+  ServeConfig with_context;
+  with_context.debugCtx = zestor::Context::Background();
+  EXPECT_FALSE(WithManagedDebug()->ApplyServeOpt(with_context));
+  EXPECT_TRUE(with_context.managedDebug);
 }
 
 TEST(ReattachInstructionsTest, FourLinesWithTheJSONInOrder) {

@@ -4,9 +4,9 @@ namespace ov6server {
 
 std::shared_ptr<const ServeOpt> WithManagedDebug() {
   return MakeServeOpt([](ServeConfig& config) -> zestor::Error {
-    // An option that hands in its own debug context (and with it the reattach
-    // queues) has already chosen a debug serve of its own.
-    if (config.debugCtx.has_value()) {
+    // An option that hands in its own reattach queue has already chosen a
+    // debug serve of its own.
+    if (config.debugCh) {
       return zestor::Error::New("cannot set both WithDebug and WithManagedDebug");
     }
     config.managedDebug = true;

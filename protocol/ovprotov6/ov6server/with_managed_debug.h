@@ -10,8 +10,8 @@
 namespace ov6server {
 
 // Sets managedDebug. Fails with "cannot set both WithDebug and
-// WithManagedDebug" when the configuration already serves under a debug
-// context given by another option.
+// WithManagedDebug" when another option already set the configuration's
+// reattach queue (debugCh).
 std::shared_ptr<const ServeOpt> WithManagedDebug();
 
 }  // namespace ov6server

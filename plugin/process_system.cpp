@@ -114,6 +114,16 @@ class ProcessStdioRedirect final : public StdioRedirect {
 // when no watch is active. Written only by the handler (async-signal-safe).
 std::atomic<int> interrupt_pipe_fd{-1};
 std::mutex interrupt_mu;  // one watch at a time
+// Set by IgnoreInterruptsUntilExit: a watch that ends leaves interrupts
+// ignored instead of putting the earlier handling back.
+std::atomic<bool> ignore_interrupts_until_exit{false};
+
+void IgnoreInterrupts() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, nullptr);
+}
 
 extern "C" void OnInterruptSignal(int) {
   int saved = errno;
@@ -134,7 +144,11 @@ class ProcessInterruptWatch final : public InterruptWatch {
   }
   ~ProcessInterruptWatch() override {
     if (installed_) {
-      sigaction(SIGINT, &previous_, nullptr);
+      if (ignore_interrupts_until_exit.load()) {
+        IgnoreInterrupts();
+      } else {
+        sigaction(SIGINT, &previous_, nullptr);
+      }
       interrupt_pipe_fd.store(-1);
     }
     if (stop_[1] >= 0) {
@@ -315,6 +329,12 @@ class ProcessSystemImpl final : public System {
   }
   std::unique_ptr<InterruptWatch> WatchInterrupts(std::function<void()> on_interrupt) override {
     return ProcessInterruptWatch::Start(std::move(on_interrupt));
+  }
+  void IgnoreInterruptsUntilExit() override {
+    ignore_interrupts_until_exit.store(true);
+    // A watch that is active ignores them when it ends; until then its
+    // handler swallows them.
+    if (interrupt_pipe_fd.load() < 0) IgnoreInterrupts();
   }
   std::unique_ptr<TerminationCleanup> RemoveOnTermination(const std::string& path) override {
     return ProcessTerminationCleanup::Start(path);

@@ -71,6 +71,10 @@ class ServeSession {
     if (listener_) listener_->Close();
     termination_cleanup_.reset();
     server_.reset();
+    // Outside test mode interrupts stay ignored until the process ends: one
+    // that arrives while the process winds down after Shutdown must not end
+    // it by the signal.
+    if (interrupts_) system_.IgnoreInterruptsUntilExit();
     interrupts_.reset();
     grpc_log_route_.reset();
     if (!test_) {
@@ -99,10 +103,10 @@ class ServeSession {
     const std::string client_cert = system_.Env().Get("PLUGIN_CLIENT_CERT").value_or("");
     std::future<zestor::Result<AutoMTLS>> mtls_task;
     if (!config_.TLSProvider && !client_cert.empty()) {
-      mtls_task = std::async(std::launch::async, [&client_cert, now = system_.Now(),
-                                                  logger = logger_] {
-        return ConfigureAutoMTLS(client_cert, now, *logger);
-      });
+      mtls_task =
+          std::async(std::launch::async, [&client_cert, now = system_.Now(), logger = logger_] {
+            return ConfigureAutoMTLS(client_cert, now, *logger);
+          });
     }
     GRPCLibraryHold grpc_library;
 

@@ -71,6 +71,10 @@ class System {
   // Calls `on_interrupt` on a task of its own for every interrupt signal
   // until the watch is destroyed; the signal no longer ends the process.
   virtual std::unique_ptr<InterruptWatch> WatchInterrupts(std::function<void()> on_interrupt) = 0;
+  // From now until the process ends, interrupt signals are ignored, also
+  // once the current watch is destroyed (which otherwise puts the earlier
+  // handling back).
+  virtual void IgnoreInterruptsUntilExit() {}
   // Arranges for `path` to be removed when SIGTERM ends the process; the
   // signal still ends it, with the same status. Undone when the returned
   // guard is destroyed. Null when nothing was arranged: SIGTERM is ignored

@@ -21,18 +21,54 @@ bool IsMapCode(uint8_t code) {
   return (code >= 0x80 && code <= 0x8f) || code == 0xde || code == 0xdf;
 }
 
+// The distinct texts found so far; with `within`, only those that occur in
+// it, as they are or quoted.
+class Collected {
+ public:
+  explicit Collected(std::optional<std::string_view> within) : within_(within) {}
+
+  void Add(std::string text) {
+    if (within_ && !Occurs(text)) return;
+    texts_.insert(std::move(text));
+  }
+  std::unordered_set<std::string>& Texts() { return texts_; }
+
+ private:
+  bool Occurs(const std::string& text) const {
+    // Neither form fits into a shorter text.
+    if (text.size() > within_->size()) return false;
+    if (within_->find(text) != std::string_view::npos) return true;
+    // A quoted form without escapes holds the text itself.
+    if (!MayBeEscaped(text)) return false;
+    return within_->find(zestor::Quote(text)) != std::string_view::npos;
+  }
+
+  // Whether quoting could write any byte of `text` other than as it is:
+  // anything but printable ASCII, and the quotation mark and backslash.
+  static bool MayBeEscaped(std::string_view text) {
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\') return true;
+    }
+    return false;
+  }
+
+  std::optional<std::string_view> within_;
+  std::unordered_set<std::string> texts_;
+};
+
 // Items follow one another in the bytes, children right after their header,
 // so reading headers and skipping scalars visits every text without
 // recursion, whatever the nesting.
-void CollectMsgPackTexts(std::string_view bytes, std::unordered_set<std::string>& texts) {
+void CollectMsgPackTexts(std::string_view bytes, size_t max_items, Collected& texts) {
   ovtypes::MsgPackReader reader(bytes);
-  while (reader.Remaining() > 0) {
+  for (size_t items = 0; reader.Remaining() > 0 && items < max_items; ++items) {
     zestor::Result<uint8_t> code = reader.PeekCode();
     if (!code.ok()) return;
     if (IsTextCode(*code)) {
       zestor::Result<std::string> text = reader.ReadString();
       if (!text.ok()) return;
-      texts.insert(std::move(text).value());
+      texts.Add(std::move(text).value());
     } else if (IsArrayCode(*code)) {
       if (!reader.ReadArrayHeader().ok()) return;
     } else if (IsMapCode(*code)) {
@@ -139,14 +175,15 @@ std::optional<std::string> DecodeJsonString(std::string_view raw) {
 
 // Every string of the JSON text, as written and decoded. Strings are found
 // by their quotes alone, so malformed JSON still yields what it holds.
-void CollectJsonTexts(std::string_view json, std::unordered_set<std::string>& texts) {
+void CollectJsonTexts(std::string_view json, size_t max_items, Collected& texts) {
   size_t i = 0;
-  while ((i = json.find('"', i)) != std::string_view::npos) {
+  for (size_t items = 0; items < max_items && (i = json.find('"', i)) != std::string_view::npos;
+       ++items) {
     size_t end = i + 1;
     while (end < json.size() && json[end] != '"') end += json[end] == '\\' ? 2 : 1;
     const std::string_view raw = json.substr(i + 1, std::min(end, json.size()) - i - 1);
-    texts.insert(std::string(raw));
-    if (std::optional<std::string> decoded = DecodeJsonString(raw)) texts.insert(*decoded);
+    texts.Add(std::string(raw));
+    if (std::optional<std::string> decoded = DecodeJsonString(raw)) texts.Add(*decoded);
     i = end + 1;
   }
 }
@@ -170,13 +207,15 @@ void ReplaceAll(std::string& text, std::string_view needle) {
 }  // namespace
 
 std::vector<std::string> ArgumentTexts(
-    const std::vector<std::optional<ovprotov6::DynamicValue>>& arguments) {
-  std::unordered_set<std::string> texts;
+    const std::vector<std::optional<ovprotov6::DynamicValue>>& arguments,
+    std::optional<std::string_view> within, size_t max_items) {
+  Collected collected(within);
   for (const std::optional<ovprotov6::DynamicValue>& argument : arguments) {
     if (!argument) continue;
-    if (argument->MsgPack) CollectMsgPackTexts(*argument->MsgPack, texts);
-    if (argument->JSON) CollectJsonTexts(*argument->JSON, texts);
+    if (argument->MsgPack) CollectMsgPackTexts(*argument->MsgPack, max_items, collected);
+    if (argument->JSON) CollectJsonTexts(*argument->JSON, max_items, collected);
   }
+  std::unordered_set<std::string>& texts = collected.Texts();
   texts.erase("");
   std::vector<std::string> sorted(texts.begin(), texts.end());
   // Longest first, so a text is masked whole before any text inside it.

@@ -97,7 +97,7 @@ void LogFunctionResponse(const zestor::Context& ctx,
   std::vector<logging::Arg> fields;
   std::string text;
   if (has_text) {
-    text = MaskArgumentTexts(error->Text, ArgumentTexts(arguments));
+    text = MaskArgumentTexts(error->Text, ArgumentTexts(arguments, error->Text));
     fields.push_back(pl::kKeyFunctionErrorText);
     fields.push_back(text);
   }

@@ -6,13 +6,18 @@ namespace zestor::host {
 
 zestor::Result<std::shared_ptr<grpc::Channel>> Connect(
     const Handshake& handshake, const std::optional<ClientCertificate>& client) {
+  return Connect(handshake, client, grpc::ChannelArguments());
+}
+
+zestor::Result<std::shared_ptr<grpc::Channel>> Connect(
+    const Handshake& handshake, const std::optional<ClientCertificate>& client,
+    grpc::ChannelArguments args) {
   if (handshake.network != "unix") {
     return zestor::Error::New("unsupported network " + handshake.network);
   }
   if (handshake.protocol != "grpc") {
     return zestor::Error::New("unsupported plug-in protocol " + handshake.protocol);
   }
-  grpc::ChannelArguments args;
   args.SetMaxReceiveMessageSize(kMaxMessageSize);
   args.SetMaxSendMessageSize(kMaxMessageSize);
   std::shared_ptr<grpc::ChannelCredentials> credentials;

@@ -23,6 +23,11 @@ inline constexpr int kMaxMessageSize = 268435456;
 // client certificate.
 zestor::Result<std::shared_ptr<grpc::Channel>> Connect(
     const Handshake& handshake, const std::optional<ClientCertificate>& client);
+// The same with further channel arguments of the caller's (the message size
+// limits and the TLS target name are set on top of them).
+zestor::Result<std::shared_ptr<grpc::Channel>> Connect(
+    const Handshake& handshake, const std::optional<ClientCertificate>& client,
+    grpc::ChannelArguments args);
 
 // Connect, then wait up to `timeout` for the connection to be ready.
 zestor::Result<std::shared_ptr<grpc::Channel>> ConnectAndWait(

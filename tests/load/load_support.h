@@ -1,0 +1,45 @@
+// Shared pieces of the load and fault tests: where the executables are, how
+// a test starts the plug-in and ends it, and checks on what it left behind.
+#pragma once
+
+#include <grpcpp/grpcpp.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
+#include "tests/host/plugin_session.h"
+
+namespace zestor::load {
+
+using namespace std::chrono_literals;
+
+// Set by the build.
+inline const char* ProviderExecutable() { return ZESTOR_PROVIDER_EXECUTABLE; }
+inline const char* StdioFloodExecutable() { return ZESTOR_STDIO_FLOOD_EXECUTABLE; }
+inline const char* DroppingHostExecutable() { return ZESTOR_DROPPING_HOST_EXECUTABLE; }
+
+inline constexpr std::chrono::milliseconds kTimeout = 20s;
+
+// The plug-in started as the host starts it, with the provider's and the
+// SDK's log levels set to `log_level` (a host passes its own levels).
+zestor::Result<std::unique_ptr<host::PluginSession>> StartPlugin(
+    const std::string& executable, bool auto_mtls, const std::string& log_level = "trace");
+
+// A channel of its own connection to the plug-in of `session`.
+std::shared_ptr<grpc::Channel> NewConnection(const host::PluginSession& session);
+
+// Shutdown, then checks what every fault test checks at the end: the
+// process exited with status 0 (so it neither crashed nor hung) and the
+// socket is gone. Fails the current test otherwise.
+void ShutdownAndExpectCleanEnd(host::PluginSession& session);
+
+// GetFunctions answered with the 36 functions; empty when right.
+std::string CheckGetFunctions(ovplugin6::Provider::Stub& provider,
+                              std::chrono::milliseconds timeout);
+
+// The provider answers a few calls rightly; fails the current test otherwise.
+void ExpectServing(const std::shared_ptr<grpc::Channel>& channel);
+
+}  // namespace zestor::load

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/context.h"
@@ -76,7 +77,7 @@ std::vector<std::optional<ovprotov6::DynamicValue>> ReadArguments(const uint8_t*
         if (header & 4) {
           arguments.push_back(std::nullopt);
         } else {
-          arguments.push_back(ovprotov6::DynamicValue{});
+          arguments.emplace_back(std::in_place);  // a record with neither field
         }
     }
   }

@@ -187,8 +187,19 @@ void IntLogger::Write(Level level, std::string_view message, std::span<const Arg
   record.location = caller_offset_ > 0 ? &location : nullptr;
   record.name = name_;
 
-  std::lock_guard<std::mutex> lock(*mutex_);
-  if (exclude_ && exclude_(level, message, args)) return;
+  // The lock is held only to read the writer and colours and, later, for
+  // the write itself: records are formatted outside it, so that threads
+  // logging at once do not queue behind each other's formatting.
+  std::shared_ptr<Writer> writer;
+  bool header_color = false;
+  bool field_color = false;
+  {
+    std::lock_guard<std::mutex> lock(*mutex_);
+    if (exclude_ && exclude_(level, message, args)) return;
+    writer = writer_;
+    header_color = header_color_;
+    field_color = field_color_;
+  }
 
   FieldRefs fields;
   for (const Field& f : implied_) fields.push_back({Arg(std::string_view(f.key)), ViewOf(f.value)});
@@ -206,31 +217,44 @@ void IntLogger::Write(Level level, std::string_view message, std::span<const Arg
   }
   record.fields = &fields;
 
-  Writer& w = *writer_;
-  std::string& out = w.buffer;
-  out.clear();
-  const char* color = w.color ? LevelColorCode(level) : nullptr;
-  if (color != nullptr) {
-    out += "\x1b[";
-    out += color;
-    out += 'm';
-  }
-  if (json_) {
-    FormatJSON(out, record, *time_layout_, json_escape_enabled_, w.scratch);
-  } else {
-    FormatLine(out, record, LineStyle{time_layout_.get(), header_color_, field_color_});
-  }
-  if (color != nullptr) out += "\x1b[0m";
+  // Each thread formats into buffers of its own.
+  thread_local std::string out;
+  thread_local std::string scratch;
+  auto format = [&](const Writer& w, bool header, bool field) {
+    out.clear();
+    const char* color = w.color ? LevelColorCode(level) : nullptr;
+    if (color != nullptr) {
+      out += "\x1b[";
+      out += color;
+      out += 'm';
+    }
+    if (json_) {
+      FormatJSON(out, record, *time_layout_, json_escape_enabled_, scratch);
+    } else {
+      FormatLine(out, record, LineStyle{time_layout_.get(), header, field});
+    }
+    if (color != nullptr) out += "\x1b[0m";
+  };
+  format(*writer, header_color, field_color);
 
-  // Write failures are ignored: there is nowhere left to report them.
-  if (w.level_writer != nullptr) {
-    (void)w.level_writer->LevelWrite(level, out);
-  } else {
-    (void)w.output->Write(out);
+  {
+    std::lock_guard<std::mutex> lock(*mutex_);
+    // The output was changed while the record was formatted: it goes to the
+    // new one, formatted for it, as if it had been written after the change.
+    if (writer_ != writer || header_color_ != header_color || field_color_ != field_color) {
+      writer = writer_;
+      format(*writer, header_color_, field_color_);
+    }
+    // Write failures are ignored: there is nowhere left to report them.
+    if (writer->level_writer != nullptr) {
+      (void)writer->level_writer->LevelWrite(level, out);
+    } else {
+      (void)writer->output->Write(out);
+    }
   }
   out.clear();
   if (out.capacity() > kKeptBufferCapacity) std::string().swap(out);
-  if (w.scratch.capacity() > kKeptBufferCapacity) std::string().swap(w.scratch);
+  if (scratch.capacity() > kKeptBufferCapacity) std::string().swap(scratch);
 }
 
 // ---- Sub-loggers ----------------------------------------------------------------

@@ -25,14 +25,12 @@ struct LevelEpoch {
   std::mutex mu;
 };
 
-// Where records go: the sink, its level-aware view, the colour choice, and
-// the buffer a record is assembled in (guarded by the logger's lock).
+// Where records go: the sink, its level-aware view and the colour choice.
+// Never changed once made; a new output gets a new Writer.
 struct Writer {
   std::shared_ptr<Output> output;
   LevelWriter* level_writer = nullptr;
   bool color = false;  // wrap the whole record in the level's colour
-  std::string buffer;
-  std::string scratch;
 };
 
 class IntLogger final : public Logger,

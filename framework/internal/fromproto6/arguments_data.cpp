@@ -3,7 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "common/text.h"
@@ -132,22 +137,84 @@ bool RunValidators(
         &function::Kind##ParameterValidator::ValidateParameter##Kind                            \
   }
 
+// Which of the twelve validator extensions, in the order of ValidatorKindIndex,
+// a parameter offers first; -1 for none. Whether a parameter offers an
+// extension depends only on its dynamic type, so it is decided once per type
+// for the process instead of by twelve casts on every call.
+enum ValidatorKindIndex {
+  kBool,
+  kDynamic,
+  kFloat32,
+  kFloat64,
+  kInt32,
+  kInt64,
+  kList,
+  kMap,
+  kNumber,
+  kObject,
+  kSet,
+  kString,
+  kNoValidators = -1
+};
+
+int FindValidatorKind(const function::AnyParameter& parameter) {
+  if (parameter.As<function::ParameterWithBoolValidators>()) return kBool;
+  if (parameter.As<function::ParameterWithDynamicValidators>()) return kDynamic;
+  if (parameter.As<function::ParameterWithFloat32Validators>()) return kFloat32;
+  if (parameter.As<function::ParameterWithFloat64Validators>()) return kFloat64;
+  if (parameter.As<function::ParameterWithInt32Validators>()) return kInt32;
+  if (parameter.As<function::ParameterWithInt64Validators>()) return kInt64;
+  if (parameter.As<function::ParameterWithListValidators>()) return kList;
+  if (parameter.As<function::ParameterWithMapValidators>()) return kMap;
+  if (parameter.As<function::ParameterWithNumberValidators>()) return kNumber;
+  if (parameter.As<function::ParameterWithObjectValidators>()) return kObject;
+  if (parameter.As<function::ParameterWithSetValidators>()) return kSet;
+  if (parameter.As<function::ParameterWithStringValidators>()) return kString;
+  return kNoValidators;
+}
+
+int ValidatorKindOf(const function::AnyParameter& parameter) {
+  if (!parameter) return kNoValidators;
+  // One entry per parameter class of the program: bounded by the code.
+  static std::shared_mutex* const mu = new std::shared_mutex();
+  static auto* const kinds = new std::unordered_map<std::type_index, int>();
+  const std::type_index type(typeid(*parameter));
+  {
+    std::shared_lock lock(*mu);
+    auto it = kinds->find(type);
+    if (it != kinds->end()) return it->second;
+  }
+  const int kind = FindValidatorKind(parameter);
+  std::unique_lock lock(*mu);
+  kinds->emplace(type, kind);
+  return kind;
+}
+
 // The parameter's validators of the first of the twelve kinds it carries.
 void RunParameterValidators(const zestor::Context& ctx, const function::AnyParameter& parameter,
                             const attr::AnyValue& value, int64_t position,
                             std::optional<FuncError>& accumulated) {
-  RunValidators(ctx, parameter, value, position, ZESTOR_VALIDATOR_KIND(Bool), accumulated) ||
-      RunValidators(ctx, parameter, value, position, ZESTOR_VALIDATOR_KIND(Dynamic), accumulated) ||
-      RunValidators(ctx, parameter, value, position, ZESTOR_VALIDATOR_KIND(Float32), accumulated) ||
-      RunValidators(ctx, parameter, value, position, ZESTOR_VALIDATOR_KIND(Float64), accumulated) ||
-      RunValidators(ctx, parameter, value, position, ZESTOR_VALIDATOR_KIND(Int32), accumulated) ||
-      RunValidators(ctx, parameter, value, position, ZESTOR_VALIDATOR_KIND(Int64), accumulated) ||
-      RunValidators(ctx, parameter, value, position, ZESTOR_VALIDATOR_KIND(List), accumulated) ||
-      RunValidators(ctx, parameter, value, position, ZESTOR_VALIDATOR_KIND(Map), accumulated) ||
-      RunValidators(ctx, parameter, value, position, ZESTOR_VALIDATOR_KIND(Number), accumulated) ||
-      RunValidators(ctx, parameter, value, position, ZESTOR_VALIDATOR_KIND(Object), accumulated) ||
-      RunValidators(ctx, parameter, value, position, ZESTOR_VALIDATOR_KIND(Set), accumulated) ||
-      RunValidators(ctx, parameter, value, position, ZESTOR_VALIDATOR_KIND(String), accumulated);
+#define ZESTOR_RUN(Kind)                                                                      \
+  case k##Kind:                                                                               \
+    RunValidators(ctx, parameter, value, position, ZESTOR_VALIDATOR_KIND(Kind), accumulated); \
+    return
+  switch (ValidatorKindOf(parameter)) {
+    ZESTOR_RUN(Bool);
+    ZESTOR_RUN(Dynamic);
+    ZESTOR_RUN(Float32);
+    ZESTOR_RUN(Float64);
+    ZESTOR_RUN(Int32);
+    ZESTOR_RUN(Int64);
+    ZESTOR_RUN(List);
+    ZESTOR_RUN(Map);
+    ZESTOR_RUN(Number);
+    ZESTOR_RUN(Object);
+    ZESTOR_RUN(Set);
+    ZESTOR_RUN(String);
+    default:
+      return;
+  }
+#undef ZESTOR_RUN
 }
 
 #undef ZESTOR_VALIDATOR_KIND

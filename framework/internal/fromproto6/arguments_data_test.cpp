@@ -495,6 +495,45 @@ TEST(ArgumentsDataDecodeTest, ValidatorsOfTheWrongValueKind) {
   EXPECT_TRUE(validator->seen.empty());
 }
 
+// Each parameter kind runs its own kind of validators, the same on every
+// call: the error names the valuable interface that kind expects.
+TEST(ArgumentsDataDecodeTest, EachParameterKindRunsItsOwnValidatorKind) {
+  const DynamicValue text = Str("x");
+  const DynamicValue boolean = MsgPack(basetypes::testing::WireBool(true));
+  struct Case {
+    function::AnyParameter parameter;
+    const DynamicValue* argument;
+    std::string valuable;
+  };
+  const attr::AnyType string_type = basetypes::StringType();
+  const Case cases[] = {
+      {function::BoolParameter{.CustomType = string_type, .Name = "p", .Validators = {nullptr}},
+       &text, "BoolValuable"},
+      {function::DynamicParameter{.CustomType = string_type, .Name = "p", .Validators = {nullptr}},
+       &text, "DynamicValuable"},
+      {function::Int64Parameter{.CustomType = string_type, .Name = "p", .Validators = {nullptr}},
+       &text, "Int64Valuable"},
+      {function::ListParameter{.CustomType = string_type, .Name = "p", .Validators = {nullptr}},
+       &text, "ListValuable"},
+      {function::MapParameter{.CustomType = string_type, .Name = "p", .Validators = {nullptr}},
+       &text, "MapValuable"},
+      {function::NumberParameter{.CustomType = string_type, .Name = "p", .Validators = {nullptr}},
+       &text, "NumberValuable"},
+      {function::StringParameter{
+           .CustomType = basetypes::BoolType(), .Name = "p", .Validators = {nullptr}},
+       &boolean, "StringValuable"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.valuable);
+      const function::Definition definition{.Parameters = {c.parameter}};
+      const auto [data, error] = Decode({*c.argument}, definition);
+      EXPECT_EQ(error,
+                NewArgumentFuncError(0, I + "Expected basetypes." + c.valuable + " at position 0"));
+    }
+  }
+}
+
 TEST(ArgumentsDataDecodeTest, ValidatorConversionErrorsCarryNoPosition) {
   auto validator = std::make_shared<RecordingValidator>("", "");
   const function::Definition definition{

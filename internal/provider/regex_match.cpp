@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "internal/provider/regex_cache.h"
 
 namespace provider {
 namespace {
@@ -159,9 +160,22 @@ std::string ReplaceInvalidUtf8(std::string_view text) {
   return out;
 }
 
+// Whether `text` contains a match of the compiled pattern `re`.
+bool Search(const RE2& re, std::string_view text) {
+  if (zestor::IsValidUtf8(text)) {
+    return RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), re);
+  }
+  const std::string readable = ReplaceInvalidUtf8(text);
+  return RE2::PartialMatch(readable, re);
+}
+
 }  // namespace
 
 zestor::Result<bool> RegexMatches(std::string_view pattern, std::string_view text) {
+  // Only patterns that passed every check below are kept.
+  RegexCache& cache = SharedRegexCache();
+  if (std::shared_ptr<const RE2> kept = cache.Find(pattern)) return Search(*kept, text);
+
   if (!zestor::IsValidUtf8(pattern)) return ParseError("invalid UTF-8", pattern);
 
   const RE2::Options options = CompileOptions();
@@ -175,14 +189,11 @@ zestor::Result<bool> RegexMatches(std::string_view pattern, std::string_view tex
     return ParseError(fault->description, fault->fragment);
   }
 
-  const RE2 re(re2::StringPiece(pattern.data(), pattern.size()), options);
-  if (!re.ok()) return CompileError(re, pattern);
-
-  if (zestor::IsValidUtf8(text)) {
-    return RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), re);
-  }
-  const std::string readable = ReplaceInvalidUtf8(text);
-  return RE2::PartialMatch(readable, re);
+  auto re = std::make_shared<const RE2>(re2::StringPiece(pattern.data(), pattern.size()), options);
+  if (!re->ok()) return CompileError(*re, pattern);
+  const bool found = Search(*re, text);
+  cache.Add(pattern, std::move(re));
+  return found;
 }
 
 }  // namespace provider

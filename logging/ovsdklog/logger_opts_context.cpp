@@ -23,6 +23,19 @@ zestor::Context WithLoggerOptsField(const zestor::Context& ctx,
   return ctx.WithValues(std::move(values));
 }
 
+zestor::Context WithLoggerOptsFields(const zestor::Context& ctx,
+                                     std::initializer_list<std::string_view> opts_keys,
+                                     std::initializer_list<OptsField> fields) {
+  std::vector<std::pair<std::string, std::any>> values;
+  values.reserve(opts_keys.size());
+  for (std::string_view key : opts_keys) {
+    LoggerOpts opts = CopyLoggerOpts(ctx, key);
+    for (const OptsField& field : fields) opts.Fields.Set(field.key, field.value);
+    values.emplace_back(std::string(key), std::move(opts));
+  }
+  return ctx.WithValues(std::move(values));
+}
+
 zestor::Context UpdateLoggerOpts(const zestor::Context& ctx, std::string_view key,
                                  const std::function<void(LoggerOpts&)>& update) {
   LoggerOpts opts = CopyLoggerOpts(ctx, key);

@@ -27,6 +27,17 @@ zestor::Context WithLoggerOptsField(const zestor::Context& ctx,
                                     std::initializer_list<std::string_view> opts_keys,
                                     std::string_view field, const logging::Value& value);
 
+// One field of WithLoggerOptsFields.
+struct OptsField {
+  std::string_view key;
+  logging::Value value;
+};
+
+// As WithLoggerOptsField for each of `fields` in turn, in one derivation.
+zestor::Context WithLoggerOptsFields(const zestor::Context& ctx,
+                                     std::initializer_list<std::string_view> opts_keys,
+                                     std::initializer_list<OptsField> fields);
+
 // A context in which the configuration under `key` is `update` applied to a
 // copy of the current one. For setting omission and masking rules.
 zestor::Context UpdateLoggerOpts(const zestor::Context& ctx, std::string_view key,

@@ -12,13 +12,22 @@ namespace {
 
 // The field on the SDK root, the "proto" subsystem and the provider root, in
 // one derivation.
+const std::string& ProtoOptsKey() {
+  static const std::string* const key =
+      new std::string(ovsdklog::SubsystemLoggerOptsKey(kSubsystemProto));
+  return *key;
+}
+
 zestor::Context SetOnAll(const zestor::Context& ctx, std::string_view key,
                          const logging::Value& value) {
-  static const std::string* const proto_opts_key =
-      new std::string(ovsdklog::SubsystemLoggerOptsKey(kSubsystemProto));
   return ovsdklog::WithLoggerOptsField(
-      ctx, {ovsdklog::kSDKRootLoggerOptsKey, *proto_opts_key, ovsdklog::kProviderRootLoggerOptsKey},
+      ctx, {ovsdklog::kSDKRootLoggerOptsKey, ProtoOptsKey(), ovsdklog::kProviderRootLoggerOptsKey},
       key, value);
+}
+
+std::string RequestId(RandomSource* random) {
+  zestor::Result<std::string> id = NewRequestId(random);
+  return id.ok() ? std::move(id).value() : "unable to assign request ID: " + id.error().Message();
 }
 
 std::span<const logging::Arg> Span(logging::Args args) { return {args.begin(), args.size()}; }
@@ -42,10 +51,14 @@ zestor::Context InitContext(const zestor::Context& ctx, const ovsdklog::Options&
 }
 
 zestor::Context RequestIdContext(const zestor::Context& ctx, RandomSource* random) {
-  zestor::Result<std::string> id = NewRequestId(random);
-  std::string value =
-      id.ok() ? std::move(id).value() : "unable to assign request ID: " + id.error().Message();
-  return SetOnAll(ctx, kKeyRequestId, value);
+  return SetOnAll(ctx, kKeyRequestId, RequestId(random));
+}
+
+zestor::Context RequestFieldsContext(const zestor::Context& ctx, std::string_view address,
+                                     std::string_view rpc, RandomSource* random) {
+  return ovsdklog::WithLoggerOptsFields(
+      ctx, {ovsdklog::kSDKRootLoggerOptsKey, ProtoOptsKey(), ovsdklog::kProviderRootLoggerOptsKey},
+      {{kKeyRequestId, RequestId(random)}, {kKeyProviderAddress, address}, {kKeyRpc, rpc}});
 }
 
 zestor::Context ProviderAddressContext(const zestor::Context& ctx, std::string_view address) {

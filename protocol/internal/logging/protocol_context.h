@@ -29,6 +29,11 @@ zestor::Context InitContext(const zestor::Context& ctx, const ovsdklog::Options&
 zestor::Context RequestIdContext(const zestor::Context& ctx,
                                  RandomSource* random = &SecureRandom());
 
+// RequestIdContext, ProviderAddressContext and RpcContext in turn, in one
+// derivation.
+zestor::Context RequestFieldsContext(const zestor::Context& ctx, std::string_view address,
+                                     std::string_view rpc, RandomSource* random = &SecureRandom());
+
 // "ov_provider_addr", "ov_rpc", "ov_resource_type", "ov_data_source_type",
 // "ov_ephemeral_resource_type" on the same three loggers.
 zestor::Context ProviderAddressContext(const zestor::Context& ctx, std::string_view address);

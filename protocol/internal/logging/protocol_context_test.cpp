@@ -40,7 +40,9 @@ std::set<std::string> Keys(const JsonRecord& record) {
   return keys;
 }
 
-class ProtocolContextTest : public ::testing::Test {
+// Runs every case twice: with the request fields set by the one builder the
+// protocol server uses, and by the separate builders.
+class ProtocolContextTest : public ::testing::TestWithParam<bool> {
  protected:
   // A request context built the way the protocol server builds it.
   zestor::Context Request(std::string_view provider_name = "zestor",
@@ -50,10 +52,14 @@ class ProtocolContextTest : public ::testing::Test {
         ovsdklog::WithOutput(output_), ovsdklog::WithLogName(std::string(provider_name)),
         ovsdklog::WithLevelFromEnv("OV_LOG_PROVIDER", {std::string(provider_name)}, env_)};
     zestor::Context ctx = InitContext(zestor::Context(), sdk, provider, env_);
-    ctx = RequestIdContext(ctx, random);
-    ctx = ProviderAddressContext(ctx, "registry.orvane.io/acme/zestor");
-    ctx = ProtocolVersionContext(ctx, "6.7");
-    return RpcContext(ctx, "CallFunction");
+    if (GetParam()) {
+      ctx = RequestIdContext(ctx, random);
+      ctx = ProviderAddressContext(ctx, "registry.orvane.io/acme/zestor");
+      ctx = ProtocolVersionContext(ctx, "6.7");
+      return RpcContext(ctx, "CallFunction");
+    }
+    ctx = RequestFieldsContext(ctx, "registry.orvane.io/acme/zestor", "CallFunction", random);
+    return ProtocolVersionContext(ctx, "6.7");
   }
 
   std::vector<JsonRecord> Records() {
@@ -72,7 +78,7 @@ class ProtocolContextTest : public ::testing::Test {
   std::shared_ptr<logging::MemoryOutput> output_ = std::make_shared<logging::MemoryOutput>();
 };
 
-TEST_F(ProtocolContextTest, WithoutVariablesProtoRecordsAreTraceWithTheRequestFields) {
+TEST_P(ProtocolContextTest, WithoutVariablesProtoRecordsAreTraceWithTheRequestFields) {
   zestor::Context ctx = Request();
   int line = __LINE__ + 1;
   ProtocolTrace(ctx, "Received request");
@@ -95,7 +101,7 @@ TEST_F(ProtocolContextTest, WithoutVariablesProtoRecordsAreTraceWithTheRequestFi
   EXPECT_TRUE(r.at("@caller").ends_with(caller_suffix)) << r.at("@caller");
 }
 
-TEST_F(ProtocolContextTest, ProtocolVersionIsOnProtoRecordsOnly) {
+TEST_P(ProtocolContextTest, ProtocolVersionIsOnProtoRecordsOnly) {
   zestor::Context ctx = Request();
   ovsdklog::Trace(ctx, "sdk root record");
   ovlog::Warn(ctx, "provider record");
@@ -118,7 +124,7 @@ struct LevelCase {
   std::vector<std::string> expected;  // messages written, in order
 };
 
-TEST_F(ProtocolContextTest, EnvironmentLevelsFollowTheTable) {
+TEST_P(ProtocolContextTest, EnvironmentLevelsFollowTheTable) {
   const std::vector<LevelCase> cases = {
       {"nothing set",
        {},
@@ -161,7 +167,7 @@ TEST_F(ProtocolContextTest, EnvironmentLevelsFollowTheTable) {
 }
 
 // The provider's level variable unset, empty or not a level name: trace.
-TEST_F(ProtocolContextTest, ProviderLevelVariableFollowsTheTable) {
+TEST_P(ProtocolContextTest, ProviderLevelVariableFollowsTheTable) {
   const std::vector<LevelCase> cases = {
       {"unset", {}, {"provider trace", "provider warn"}},
       {"empty", {{"OV_LOG_PROVIDER_ZESTOR", ""}}, {"provider trace", "provider warn"}},
@@ -186,7 +192,7 @@ TEST_F(ProtocolContextTest, ProviderLevelVariableFollowsTheTable) {
   }
 }
 
-TEST_F(ProtocolContextTest, ErrorFieldIsWrittenAsItsMessage) {
+TEST_P(ProtocolContextTest, ErrorFieldIsWrittenAsItsMessage) {
   zestor::Context ctx = Request();
   ProtocolError(ctx, "Error from downstream", {"error", zestor::Error::New("boom")});
   std::vector<JsonRecord> records = Records();
@@ -195,7 +201,7 @@ TEST_F(ProtocolContextTest, ErrorFieldIsWrittenAsItsMessage) {
   EXPECT_EQ(records[0].at("@level"), "error");
 }
 
-TEST_F(ProtocolContextTest, HyphenatedProviderNameReadsItsUpperCaseVariable) {
+TEST_P(ProtocolContextTest, HyphenatedProviderNameReadsItsUpperCaseVariable) {
   logging::ProcessLogger quiet([](std::string_view) {});
   std::string name = ProviderLoggerName("registry.orvane.io/acme/big-cloud", quiet);
   ASSERT_EQ(name, "big_cloud");
@@ -209,7 +215,7 @@ TEST_F(ProtocolContextTest, HyphenatedProviderNameReadsItsUpperCaseVariable) {
   EXPECT_EQ(records[0].at("@module"), "big_cloud");
 }
 
-TEST_F(ProtocolContextTest, EmptyProviderNameKeepsTheDefaultName) {
+TEST_P(ProtocolContextTest, EmptyProviderNameKeepsTheDefaultName) {
   ovsdklog::Options sdk = {ovsdklog::WithOutput(output_)};
   ovsdklog::Options provider = {ovsdklog::WithOutput(output_)};
   zestor::Context ctx = InitContext(zestor::Context(), sdk, provider, env_);
@@ -218,7 +224,7 @@ TEST_F(ProtocolContextTest, EmptyProviderNameKeepsTheDefaultName) {
   EXPECT_EQ(Records()[0].at("@module"), "provider");
 }
 
-TEST_F(ProtocolContextTest, RequestIdsDifferPerRequest) {
+TEST_P(ProtocolContextTest, RequestIdsDifferPerRequest) {
   zestor::Context first = Request();
   zestor::Context second = Request();
   ProtocolTrace(first, "a");
@@ -236,7 +242,7 @@ TEST_F(ProtocolContextTest, RequestIdsDifferPerRequest) {
   }
 }
 
-TEST_F(ProtocolContextTest, RequestIdFailuresBecomeTheFieldText) {
+TEST_P(ProtocolContextTest, RequestIdFailuresBecomeTheFieldText) {
   FixedRandom fixed;
   FailingRandom failing;
   struct Case {
@@ -261,7 +267,7 @@ TEST_F(ProtocolContextTest, RequestIdFailuresBecomeTheFieldText) {
   }
 }
 
-TEST_F(ProtocolContextTest, TypeBuildersSetTheirFieldOnAllLoggers) {
+TEST_P(ProtocolContextTest, TypeBuildersSetTheirFieldOnAllLoggers) {
   zestor::Context base = Request();
   struct Case {
     zestor::Context ctx;
@@ -289,7 +295,7 @@ TEST_F(ProtocolContextTest, TypeBuildersSetTheirFieldOnAllLoggers) {
   EXPECT_EQ(Records()[0].count("ov_resource_type"), 0u);
 }
 
-TEST_F(ProtocolContextTest, CallFieldsWinOverContextFields) {
+TEST_P(ProtocolContextTest, CallFieldsWinOverContextFields) {
   zestor::Context ctx = Request();
   ProtocolTrace(ctx, "m", {"ov_rpc", "Override", "extra", 3, "extra", 4});
   std::vector<JsonRecord> records = Records();
@@ -298,7 +304,7 @@ TEST_F(ProtocolContextTest, CallFieldsWinOverContextFields) {
   EXPECT_EQ(records[0].at("extra"), "4");
 }
 
-TEST_F(ProtocolContextTest, LocationsCanBeSwitchedOff) {
+TEST_P(ProtocolContextTest, LocationsCanBeSwitchedOff) {
   ovsdklog::Options sdk = {ovsdklog::WithOutput(output_), ovsdklog::WithoutLocation()};
   zestor::Context ctx = InitContext(zestor::Context(), sdk, sdk, env_);
   ProtocolTrace(ctx, "no caller");
@@ -307,6 +313,11 @@ TEST_F(ProtocolContextTest, LocationsCanBeSwitchedOff) {
   ASSERT_EQ(records.size(), 2u);
   for (const JsonRecord& r : records) EXPECT_EQ(r.count("@caller"), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Builders, ProtocolContextTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Separate" : "Combined";
+                         });
 
 }  // namespace
 }  // namespace protocol_logging

@@ -80,10 +80,8 @@ zestor::Context Server::LoggingContext(const zestor::Context& parent, std::strin
     ctx = ovsdklog::RegisterTestSink(ctx, *test_handle_, process);
   }
   ctx = pl::InitContext(ctx, ovlog_sdk_opts_, ovlog_opts_, *system_.environment);
-  ctx = pl::RequestIdContext(ctx, system_.random);
-  ctx = pl::ProviderAddressContext(ctx, name_);
+  ctx = pl::RequestFieldsContext(ctx, name_, rpc, system_.random);
   ctx = pl::ProtocolVersionContext(ctx, kProtocolVersion);
-  ctx = pl::RpcContext(ctx, rpc);
   switch (type_field) {
     case TypeField::kResource:
       ctx = pl::ResourceContext(ctx, type_name);

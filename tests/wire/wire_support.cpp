@@ -254,7 +254,9 @@ void WireTest::ExpectStillServing() {
 
 void WireTest::ShutdownAndCheck() {
   const std::string socket = session_->handshake().address;
-  zestor::Result<host::ExitStatus> status = session_->Shutdown(kTimeout);
+  // Generous: how fast the plug-in ends is not what these tests measure, and
+  // a sanitizer's exit checks after large inputs take a while on a busy machine.
+  zestor::Result<host::ExitStatus> status = session_->Shutdown(kLargeTimeout);
   ASSERT_TRUE(status.ok()) << status.error().Message();
   EXPECT_TRUE(status->exited && status->code == 0) << status->ToString();
   EXPECT_FALSE(std::filesystem::exists(socket)) << socket;

@@ -214,13 +214,15 @@ class ServeSession {
     }
 
     if (!test_) {
-      (void)stdout_->Write(HandshakeLine(negotiated.version, listener_->Network(),
-                                         listener_->Address(), negotiated.protocol, server_cert,
-                                         !multiplex.empty()));
+      // Interrupts are ignored from before the handshake line on: a host may
+      // pass one on as soon as it has read the line.
       interrupts_ = system_.WatchInterrupts(
           [logger = logger_, count = std::make_shared<std::atomic<int>>(0)] {
             logger->Trace("plugin received interrupt signal, ignoring", {"count", ++*count});
           });
+      (void)stdout_->Write(HandshakeLine(negotiated.version, listener_->Network(),
+                                         listener_->Address(), negotiated.protocol, server_cert,
+                                         !multiplex.empty()));
     }
 
     if (!test_ || config_.Test->SyncStdio) {

@@ -97,7 +97,7 @@ TEST(SocketTest, ANamedGroupOwnsTheSocketWithPermissions0660) {
   cases.push_back({std::to_string(::getegid()), ::getegid()});
 
   for (const Case& c : cases) {
-    SCOPED_TRACE("PLUGIN_UNIX_SOCKET_GROUP=" + c.group);
+    SCOPED_TRACE(std::string("PLUGIN_UNIX_SOCKET_GROUP=") + c.group);
     host::HostEnvironment env;
     env.extra["PLUGIN_UNIX_SOCKET_GROUP"] = c.group;
     zestor::Result<StartedPlugin> plugin = StartPlugin(env);
@@ -131,6 +131,7 @@ TEST(SocketTest, TheSocketGoesWithThePlugin) {
   const std::vector<Case> cases = {
       {"Shutdown", false, {0}, true},
       {"Shutdown under mutual TLS", true, {0}, true},
+      // The first interrupt follows the handshake line at once.
       {"interrupts are ignored, then Shutdown", false, {SIGINT, SIGINT, SIGINT, 0}, true},
       {"SIGTERM", false, {SIGTERM}, false},
       {"SIGTERM under mutual TLS", true, {SIGTERM}, false},
@@ -170,7 +171,8 @@ TEST(SocketTest, TheSocketGoesWithThePlugin) {
       if (signal == SIGINT) {
         // Logged, then ignored: the plug-in still serves on its socket.
         ++interrupts;
-        EXPECT_TRUE(process.WaitForStderr("\"count\":" + std::to_string(interrupts), kTimeout));
+        EXPECT_TRUE(process.WaitForStderr(std::string("\"count\":") + std::to_string(interrupts),
+                                          kTimeout));
         EXPECT_TRUE(std::filesystem::is_socket(handshake->address));
       }
     }

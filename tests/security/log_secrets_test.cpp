@@ -91,35 +91,35 @@ TEST(LogSecretsTest, NoKeyAndNoArgumentValueInAnyLogRecord) {
       {Call("not_empty", {s}), false},
       {Call("empty", {s}), false},
       {Call("starts_with", {s, MsgPackStr(secret + "-tail")}), false},
-      {Call("ends_with", {s, MsgPackStr("head-" + secret)}), false},
+      {Call("ends_with", {s, MsgPackStr(std::string("head-") + secret)}), false},
       {Call("uppercased", {s}), false},
       {Call("lowercased", {s}), false},
-      {Call("regex", {MsgPackStr("^" + secret), s}), false},
-      {Call("valid_json", {MsgPackStr("{\"k\":\"" + secret + "\"}")}), false},
-      {Call("valid_yaml", {MsgPackStr("k: " + secret)}), false},
+      {Call("regex", {MsgPackStr(std::string("^") + secret), s}), false},
+      {Call("valid_json", {MsgPackStr(std::string("{\"k\":\"") + secret + "\"}")}), false},
+      {Call("valid_yaml", {MsgPackStr(std::string("k: ") + secret)}), false},
       {Call("expired", {s}), false},
       {Call("ip", {s}), false},
       {Call("cidr", {s}), false},
-      {Call("contains", {"\x91" + s, s}), false},
-      {Call("key", {s, "\x81" + s + s}), false},
-      {Call("value", {s, "\x81" + s + s}), false},
+      {Call("contains", {std::string("\x91") + s, s}), false},
+      {Call("key", {s, std::string("\x81") + s + s}), false},
+      {Call("value", {s, std::string("\x81") + s + s}), false},
       {Call("not_null", {dynamic_string}), false},
       // A text where a number belongs: an argument error, logged at error
       // level, must not quote the argument either.
       {Call("between", {MsgPackFixInt(1), s, MsgPackFixInt(5)}), true},
       {Call("http_success", {s}), true},
       // A pattern that does not compile: its error quotes the pattern.
-      {Call("regex", {MsgPackStr("(" + secret), s}), true},
+      {Call("regex", {MsgPackStr(std::string("(") + secret), s}), true},
   };
   // The same text in the JSON form of an argument, where it belongs and
   // where a number does.
   ovplugin6::CallFunction_Request json_call;
   json_call.set_name("not_empty");
-  json_call.add_arguments()->set_json("\"" + secret + "\"");
+  json_call.add_arguments()->set_json(std::string("\"") + secret + "\"");
   cases.push_back({json_call, false});
   ovplugin6::CallFunction_Request json_error_call;
   json_error_call.set_name("positive");
-  json_error_call.add_arguments()->set_json("\"" + secret + "\"");
+  json_error_call.add_arguments()->set_json(std::string("\"") + secret + "\"");
   cases.push_back({json_error_call, true});
 
   for (const Case& c : cases) {

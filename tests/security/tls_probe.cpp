@@ -78,12 +78,13 @@ zestor::Result<TlsProbeResult> ProbeTls(const std::string& path, const TlsProbeO
   if (path.size() >= sizeof address.sun_path) return zestor::Error::New("socket path too long");
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    return zestor::Error::New("connect " + path + ": " + std::strerror(errno));
+    return zestor::Error::New(std::string("connect ") + path + std::string(": ") +
+                              std::strerror(errno));
   }
 
   ERR_clear_error();
   CtxPtr ctx(SSL_CTX_new(TLS_client_method()));
-  if (!ctx) return zestor::Error::New("SSL_CTX_new: " + OpenSslReason());
+  if (!ctx) return zestor::Error::New(std::string("SSL_CTX_new: ") + OpenSslReason());
   // Security level 0, so that this client really offers the old versions a
   // test asks for; the plug-in alone decides whether to accept them.
   SSL_CTX_set_security_level(ctx.get(), 0);
@@ -91,7 +92,7 @@ zestor::Result<TlsProbeResult> ProbeTls(const std::string& path, const TlsProbeO
        SSL_CTX_set_min_proto_version(ctx.get(), options.min_version) != 1) ||
       (options.max_version != 0 &&
        SSL_CTX_set_max_proto_version(ctx.get(), options.max_version) != 1)) {
-    return zestor::Error::New("protocol versions: " + OpenSslReason());
+    return zestor::Error::New(std::string("protocol versions: ") + OpenSslReason());
   }
   static const unsigned char kAlpn[] = {2, 'h', '2'};
   SSL_CTX_set_alpn_protos(ctx.get(), kAlpn, sizeof kAlpn);
@@ -107,19 +108,19 @@ zestor::Result<TlsProbeResult> ProbeTls(const std::string& path, const TlsProbeO
                         : nullptr);
     if (!cert || !key || SSL_CTX_use_certificate(ctx.get(), cert.get()) != 1 ||
         SSL_CTX_use_PrivateKey(ctx.get(), key.get()) != 1) {
-      return zestor::Error::New("client certificate: " + OpenSslReason());
+      return zestor::Error::New(std::string("client certificate: ") + OpenSslReason());
     }
   }
 
   SslPtr ssl(SSL_new(ctx.get()));
   if (!ssl || SSL_set_fd(ssl.get(), fd.get()) != 1) {
-    return zestor::Error::New("SSL_new: " + OpenSslReason());
+    return zestor::Error::New(std::string("SSL_new: ") + OpenSslReason());
   }
   SSL_set_tlsext_host_name(ssl.get(), "localhost");
 
   TlsProbeResult result;
   if (SSL_connect(ssl.get()) != 1) {
-    result.failure = "handshake: " + OpenSslReason();
+    result.failure = std::string("handshake: ") + OpenSslReason();
     return result;
   }
   result.handshake_done = true;
@@ -131,13 +132,13 @@ zestor::Result<TlsProbeResult> ProbeTls(const std::string& path, const TlsProbeO
     OPENSSL_free(der);
   }
   if (SSL_write(ssl.get(), kHttp2Preface, static_cast<int>(kHttp2PrefaceSize)) <= 0) {
-    result.failure = "write: " + OpenSslReason();
+    result.failure = std::string("write: ") + OpenSslReason();
     return result;
   }
   char buffer[256];
   const int n = SSL_read(ssl.get(), buffer, sizeof buffer);
   if (n <= 0) {
-    result.failure = "read: " + OpenSslReason();
+    result.failure = std::string("read: ") + OpenSslReason();
     return result;
   }
   result.served = true;

@@ -143,21 +143,10 @@ TEST_P(FaultTest, HostsKilledInTheMiddleOfCallsAndStreams) {
   const std::optional<ProcessStatus> before = ReadProcessStatus(pid);
   ASSERT_TRUE(before.has_value());
 
-  std::map<std::string, std::string> env = {
-      {"ZESTOR_DROP_HANDSHAKE",
-       session_->process().Stdout().substr(0, session_->process().Stdout().find('\n'))}};
-  if (session_->client_certificate()) {
-    env["ZESTOR_DROP_CERT_PEM"] = session_->client_certificate()->cert_pem;
-    env["ZESTOR_DROP_KEY_PEM"] = session_->client_certificate()->key_pem;
-  }
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    zestor::Result<std::unique_ptr<host::PluginProcess>> dropping =
-        host::PluginProcess::Start({DroppingHostExecutable(), {}, env});
+    zestor::Result<std::unique_ptr<host::PluginProcess>> dropping = StartDroppingHost(*session_);
     ASSERT_TRUE(dropping.ok()) << dropping.error().Message();
-    zestor::Result<std::string> ready = (*dropping)->ReadStdoutLine(kTimeout);
-    ASSERT_TRUE(ready.ok()) << ready.error().Message() << "\n" << (*dropping)->Stderr();
-    ASSERT_EQ(*ready, "ready");
     std::this_thread::sleep_for(std::chrono::milliseconds(100 + 150 * round));
     (*dropping)->Kill();
     // The plug-in answers rightly while and after the connection goes.
@@ -165,18 +154,14 @@ TEST_P(FaultTest, HostsKilledInTheMiddleOfCallsAndStreams) {
   }
 
   // The tasks of the dropped calls and streams end: the thread count
-  // settles near where it was (gRPC keeps a few spare threads).
-  std::optional<ProcessStatus> after;
-  for (int i = 0; i < 100; ++i) {
-    after = ReadProcessStatus(pid);
-    ASSERT_TRUE(after.has_value());
-    if (after->threads <= before->threads + 8) break;
-    std::this_thread::sleep_for(100ms);
-  }
+  // settles near where it was (gRPC may keep a spare thread or two; two
+  // stream tasks left behind by each host would be six).
+  const std::optional<ProcessStatus> after = WaitForThreadsAtMost(pid, before->threads + 4);
+  ASSERT_TRUE(after.has_value());
   std::cout << "threads before: " << before->threads << " after: " << after->threads
             << ", VmRSS before: " << before->rss_kib << " KiB after: " << after->rss_kib
             << " KiB, VmHWM: " << after->hwm_kib << " KiB\n";
-  EXPECT_LE(after->threads, before->threads + 8);
+  EXPECT_LE(after->threads, before->threads + 4);
   ExpectServing(session_->channel());
   ShutdownAndExpectCleanEnd(*session_);
 }
@@ -195,6 +180,7 @@ TEST_P(FaultTest, StreamsOpenedAndDroppedManyTimes) {
     SCOPED_TRACE("round " + std::to_string(round));
     {
       grpc::ClientContext context;
+      context.set_deadline(std::chrono::system_clock::now() + kTimeout);
       auto reader = stdio->StreamStdio(&context, google::protobuf::Empty());
       std::this_thread::sleep_for(std::chrono::milliseconds(round % 3));
       context.TryCancel();
@@ -204,6 +190,8 @@ TEST_P(FaultTest, StreamsOpenedAndDroppedManyTimes) {
     }
     {
       grpc::ClientContext context;
+      // A stream the plug-in failed to end runs into this deadline.
+      context.set_deadline(std::chrono::system_clock::now() + kTimeout);
       auto stream = broker->StartStream(&context);
       for (uint32_t id = 0; id < 4; ++id) {
         ::plugin::ConnInfo info;
@@ -226,13 +214,8 @@ TEST_P(FaultTest, StreamsOpenedAndDroppedManyTimes) {
     }
     if (round % 20 == 19) ExpectServing(session_->channel());
   }
-  std::optional<ProcessStatus> after;
-  for (int i = 0; i < 100; ++i) {
-    after = ReadProcessStatus(pid);
-    ASSERT_TRUE(after.has_value());
-    if (after->threads <= before->threads + 8) break;
-    std::this_thread::sleep_for(100ms);
-  }
+  const std::optional<ProcessStatus> after = WaitForThreadsAtMost(pid, before->threads + 8);
+  ASSERT_TRUE(after.has_value());
   EXPECT_LE(after->threads, before->threads + 8)
       << "before " << before->threads << " after " << after->threads;
   ShutdownAndExpectCleanEnd(*session_);
@@ -244,7 +227,9 @@ TEST_P(FaultTest, StreamsOpenedAndDroppedManyTimes) {
 // deadline), and the process ends with status 0 at once.
 TEST_P(FaultTest, ShutdownWhileCallsAreInFlight) {
   ASSERT_NO_FATAL_FAILURE(Start(ProviderExecutable()));
-  BackgroundCallers callers(NewConnection(*session_), 32);
+  const std::shared_ptr<grpc::Channel> channel = NewConnection(*session_);
+  ASSERT_NE(channel, nullptr);
+  BackgroundCallers callers(channel, 32);
   std::atomic<bool> stop_big{false};
   std::atomic<int> big_right{0};
   std::thread big_caller([&] {
@@ -301,12 +286,26 @@ std::vector<int> InterruptCounts(const std::string& stderr_text) {
   return counts;
 }
 
+// The plug-in installs its interrupt handler just after it prints the
+// handshake line, so a host can be connected before that; an interrupt in
+// between would end the process. Waits until the handler is there.
+bool WaitForInterruptHandler(pid_t pid) {
+  for (int i = 0; i < 1000; ++i) {
+    const std::optional<ProcessStatus> status = ReadProcessStatus(pid);
+    if (!status) return false;
+    if (status->caught_signals & (uint64_t{1} << (SIGINT - 1))) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
 // A burst of interrupts while calls run: the plug-in ignores them, logs one
 // trace record each with a growing count, and every call is answered
 // rightly.
 TEST_P(FaultTest, ManyInterruptsWhileServingAreIgnored) {
   ASSERT_NO_FATAL_FAILURE(
       Start(ProviderExecutable(), {{"OV_LOG_SDK", "warn"}, {"OV_LOG_PROVIDER_ZESTOR", "warn"}}));
+  ASSERT_TRUE(WaitForInterruptHandler(session_->process().pid()));
   {
     BackgroundCallers callers(session_->channel(), 8);
     for (int i = 0; i < 200; ++i) {
@@ -359,6 +358,7 @@ TEST_P(FaultTest, InterruptsAllThroughShutdown) {
         Start(ProviderExecutable(), {{"OV_LOG_SDK", "warn"}, {"OV_LOG_PROVIDER_ZESTOR", "warn"}}));
     ExpectServing(session_->channel());
     const pid_t pid = session_->process().pid();
+    ASSERT_TRUE(WaitForInterruptHandler(pid));
     const std::string socket = session_->handshake().address;
     std::atomic<bool> stop{false};
     std::thread interrupter([&] {

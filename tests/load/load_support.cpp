@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <thread>
 
 #include "tests/host/channel.h"
 #include "tests/load/mixed_calls.h"
@@ -66,6 +68,36 @@ void ExpectServing(const std::shared_ptr<grpc::Channel>& channel) {
     EXPECT_EQ(CallAndCheck(*provider, call, kTimeout), "");
   }
   EXPECT_EQ(CheckGetFunctions(*provider, kTimeout), "");
+}
+
+zestor::Result<std::unique_ptr<host::PluginProcess>> StartDroppingHost(
+    host::PluginSession& session) {
+  const std::string out = session.process().Stdout();
+  std::map<std::string, std::string> env = {
+      {"ZESTOR_DROP_HANDSHAKE", out.substr(0, out.find('\n'))}};
+  if (session.client_certificate()) {
+    env["ZESTOR_DROP_CERT_PEM"] = session.client_certificate()->cert_pem;
+    env["ZESTOR_DROP_KEY_PEM"] = session.client_certificate()->key_pem;
+  }
+  ZESTOR_ASSIGN_OR_RETURN(std::unique_ptr<host::PluginProcess> dropping,
+                          host::PluginProcess::Start({DroppingHostExecutable(), {}, env}));
+  zestor::Result<std::string> ready = dropping->ReadStdoutLine(kTimeout);
+  if (!ready.ok()) {
+    return zestor::Error::New(ready.error().Message() +
+                              "; its standard error: " + dropping->Stderr());
+  }
+  if (*ready != "ready") return zestor::Error::New("the dropping host said " + *ready);
+  return dropping;
+}
+
+std::optional<ProcessStatus> WaitForThreadsAtMost(pid_t pid, long limit) {
+  std::optional<ProcessStatus> status;
+  for (int i = 0; i < 100; ++i) {
+    status = ReadProcessStatus(pid);
+    if (!status || status->threads <= limit) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  return status;
 }
 
 }  // namespace zestor::load

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
 #include "tests/host/plugin_session.h"
+#include "tests/load/process_status.h"
 
 namespace zestor::load {
 
@@ -41,5 +43,14 @@ std::string CheckGetFunctions(ovplugin6::Provider::Stub& provider,
 
 // The provider answers a few calls rightly; fails the current test otherwise.
 void ExpectServing(const std::shared_ptr<grpc::Channel>& channel);
+
+// Starts the dropping host against the plug-in of `session` and waits until
+// it says it is in the middle of its work.
+zestor::Result<std::unique_ptr<host::PluginProcess>> StartDroppingHost(
+    host::PluginSession& session);
+
+// Waits up to 10 s for the process's thread count to fall to `limit`;
+// returns its last status (nullopt when it could not be read).
+std::optional<ProcessStatus> WaitForThreadsAtMost(pid_t pid, long limit);
 
 }  // namespace zestor::load

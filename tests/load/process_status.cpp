@@ -13,6 +13,10 @@ std::optional<ProcessStatus> ReadProcessStatus(pid_t pid) {
   int found = 0;
   std::string line;
   while (std::getline(file, line)) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      status.caught_signals = std::stoull(line.substr(7), nullptr, 16);
+      continue;
+    }
     std::istringstream fields(line);
     std::string key;
     long value = 0;

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -37,6 +38,11 @@ bool WaitForFileText(const std::string& path, const std::string& text,
   }
   return false;
 }
+
+struct StreamText {
+  std::string out;
+  std::string err;
+};
 
 class StdioFaultTest : public ::testing::Test {
  protected:
@@ -71,6 +77,42 @@ class StdioFaultTest : public ::testing::Test {
                 << err.substr(err.size() > 8192 ? err.size() - 8192 : 0);
     }
     session_.reset();
+  }
+
+  // Reads a new stream until the writer is done and nothing more has come
+  // for a second.
+  StreamText ReadUntilTheWriterIsDone() {
+    StreamText text;
+    auto stdio = ::plugin::GRPCStdio::NewStub(session_->channel());
+    grpc::ClientContext context;
+    context.set_deadline(std::chrono::system_clock::now() + 120s);
+    auto reader = stdio->StreamStdio(&context, google::protobuf::Empty());
+    std::mutex mu;
+    std::thread reading([&] {
+      ::plugin::StdioData data;
+      while (reader->Read(&data)) {
+        std::lock_guard<std::mutex> lock(mu);
+        (data.channel() == ::plugin::StdioData::STDERR ? text.err : text.out) += data.data();
+      }
+    });
+    size_t seen = 0;
+    auto quiet_since = std::chrono::steady_clock::now();
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(50ms);
+      std::lock_guard<std::mutex> lock(mu);
+      const size_t now = text.out.size() + text.err.size();
+      if (now != seen) {
+        seen = now;
+        quiet_since = std::chrono::steady_clock::now();
+      } else if (WriterDone() && std::chrono::steady_clock::now() - quiet_since > 1s) {
+        break;
+      }
+    }
+    context.TryCancel();
+    reading.join();
+    (void)reader->Finish();
+    return text;
   }
 
   std::optional<host::TempDir> dir_;
@@ -116,11 +158,6 @@ TEST_F(StdioFaultTest, AHostThatNeverReadsTheStandardStreams) {
   }
 }
 
-struct StreamText {
-  std::string out;
-  std::string err;
-};
-
 // Reads `reader` until its standard output text reaches `out_limit` bytes
 // or both texts reach `both_limit`, whichever is asked for.
 void ReadInto(grpc::ClientReader<::plugin::StdioData>& reader, StreamText& text, size_t out_limit,
@@ -161,40 +198,7 @@ TEST_F(StdioFaultTest, AStreamDroppedInTheMiddleHandsOverToTheNext) {
   EXPECT_FALSE(WriterDone());
   ExpectServing(session_->channel());
 
-  StreamText second;
-  {
-    grpc::ClientContext context;
-    context.set_deadline(std::chrono::system_clock::now() + 60s);
-    auto reader = stdio->StreamStdio(&context, google::protobuf::Empty());
-    std::mutex mu;
-    std::thread reading([&] {
-      ::plugin::StdioData data;
-      while (reader->Read(&data)) {
-        std::lock_guard<std::mutex> lock(mu);
-        (data.channel() == ::plugin::StdioData::STDERR ? second.err : second.out) += data.data();
-      }
-    });
-    // All of standard error and the rest of standard output (less what
-    // died with the first stream): wait until the writer is done and
-    // nothing more has come for a second.
-    size_t seen = 0;
-    auto quiet_since = std::chrono::steady_clock::now();
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(50ms);
-      std::lock_guard<std::mutex> lock(mu);
-      const size_t now = second.out.size() + second.err.size();
-      if (now != seen) {
-        seen = now;
-        quiet_since = std::chrono::steady_clock::now();
-      } else if (WriterDone() && std::chrono::steady_clock::now() - quiet_since > 1s) {
-        break;
-      }
-    }
-    context.TryCancel();
-    reading.join();
-    (void)reader->Finish();
-  }
+  const StreamText second = ReadUntilTheWriterIsDone();
   ASSERT_LE(first.out.size() + second.out.size(), kFlood);
   EXPECT_FALSE(second.out.empty());
   EXPECT_EQ(want.compare(kFlood - second.out.size(), second.out.size(), second.out), 0)
@@ -205,6 +209,33 @@ TEST_F(StdioFaultTest, AStreamDroppedInTheMiddleHandsOverToTheNext) {
   std::cout << "stdout: first stream " << first.out.size() << " bytes, second " << second.out.size()
             << ", lost with the cancelled stream " << kFlood - first.out.size() - second.out.size()
             << "\n";
+  ShutdownAndExpectCleanEnd(*session_);
+}
+
+// A host killed while it reads the standard streams (its connection goes,
+// not just its stream): the next stream carries on from where the writer
+// is, with the end of each text intact, and the writer finishes.
+TEST_F(StdioFaultTest, AHostKilledWhileReadingHandsOverToTheNext) {
+  constexpr size_t kFlood = 16 << 20;
+  ASSERT_NO_FATAL_FAILURE(Start(kFlood));
+  const std::string want = FloodText(kFlood);
+  zestor::Result<std::unique_ptr<host::PluginProcess>> dropping = StartDroppingHost(*session_);
+  ASSERT_TRUE(dropping.ok()) << dropping.error().Message();
+  ASSERT_NO_FATAL_FAILURE(Flood());
+  std::this_thread::sleep_for(100ms);
+  (*dropping)->Kill();
+  EXPECT_FALSE(WriterDone());
+  ExpectServing(session_->channel());
+
+  const StreamText rest = ReadUntilTheWriterIsDone();
+  EXPECT_FALSE(rest.out.empty());
+  EXPECT_EQ(want.compare(kFlood - rest.out.size(), rest.out.size(), rest.out), 0)
+      << "standard output text after the host went is not the end of what was written";
+  EXPECT_EQ(want.compare(kFlood - rest.err.size(), rest.err.size(), rest.err), 0)
+      << "standard error text after the host went is not the end of what was written";
+  EXPECT_TRUE(WriterDone());
+  std::cout << "after the killed host: stdout " << rest.out.size() << " of " << kFlood
+            << " bytes, stderr " << rest.err.size() << "\n";
   ShutdownAndExpectCleanEnd(*session_);
 }
 

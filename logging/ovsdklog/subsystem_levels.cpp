@@ -54,15 +54,25 @@ bool SameName(const std::string& a, std::string_view b) {
 
 void RecordSubsystemLevel(std::string_view subsystem, logging::Level level) {
   Registry& registry = TheRegistry();
+  // Negative numbers are kept out: they mean "never created" to readers.
+  const int32_t number = std::max<int32_t>(0, static_cast<int32_t>(level));
+  {
+    // Every request records its subsystems again: once a cell exists, its
+    // level is stored under the shared lock.
+    std::shared_lock<std::shared_mutex> lock(registry.mu);
+    auto it = registry.cells.find(subsystem);
+    if (it != registry.cells.end()) {
+      it->second->level.store(number, std::memory_order_relaxed);
+      return;
+    }
+  }
   std::unique_lock<std::shared_mutex> lock(registry.mu);
   auto it = registry.cells.find(subsystem);
   if (it == registry.cells.end()) {
     it = registry.cells.emplace(std::string(subsystem), std::make_unique<LevelCell>(subsystem))
              .first;
   }
-  // Negative numbers are kept out: they mean "never created" to readers.
-  it->second->level.store(std::max<int32_t>(0, static_cast<int32_t>(level)),
-                          std::memory_order_relaxed);
+  it->second->level.store(number, std::memory_order_relaxed);
 }
 
 int32_t SubsystemLevelNumber(std::string_view subsystem) {

@@ -177,7 +177,7 @@ class Server {
   std::shared_mutex function_definitions_mutex_;
   std::map<std::string, function::Definition, std::less<>> function_definitions_;
 
-  std::mutex function_funcs_mutex_;
+  std::shared_mutex function_funcs_mutex_;                   // shared once the factories are filled
   std::shared_ptr<const FunctionFactories> function_funcs_;  // null until filled
   diag::Diagnostics function_funcs_diags_;
 

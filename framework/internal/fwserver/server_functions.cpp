@@ -39,7 +39,12 @@ function::FuncError NoFunctionObjectError(std::string_view name) {
 std::pair<std::shared_ptr<const FunctionFactories>, diag::Diagnostics> Server::FunctionFuncs(
     const zestor::Context& ctx) {
   FrameworkTrace(ctx, "Checking FunctionTypes lock");
-  std::lock_guard lock(function_funcs_mutex_);
+  {
+    // Filled once; every call after that only reads.
+    std::shared_lock lock(function_funcs_mutex_);
+    if (function_funcs_ != nullptr) return {function_funcs_, function_funcs_diags_};
+  }
+  std::unique_lock lock(function_funcs_mutex_);
   if (function_funcs_ != nullptr) return {function_funcs_, function_funcs_diags_};
 
   auto registered = std::make_shared<FunctionFactories>();

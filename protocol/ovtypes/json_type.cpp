@@ -110,6 +110,10 @@ class TypeFormParser {
 
   // One type form. A nested form starts after its comma or colon.
   zestor::Result<Type> Parse(bool nested) {
+    if (++types_ > kMaxJSONTypeFormTypes) {
+      return zestor::Error::New(
+          zestor::Format("exceeded max of %zu types in type description", kMaxJSONTypeFormTypes));
+    }
     if (nested) ZESTOR_RETURN_IF_ERROR(dec_.BeginValue());
     ZESTOR_ASSIGN_OR_RETURN(const JSONToken token, dec_.Token());
     if (token.kind == JSONToken::Kind::kString) return Primitive(token.text, nested);
@@ -219,6 +223,8 @@ class TypeFormParser {
   }
 
   JSONDecoder dec_;
+  // Types parsed so far.
+  size_t types_ = 0;
 };
 
 }  // namespace

@@ -118,6 +118,44 @@ TEST(JSONTypeTest, NestingIsBounded) {
   EXPECT_FALSE(ParseJSONType(huge).ok());
 }
 
+// A form of many types takes several times its bytes as records: the count
+// is bounded, the form itself included.
+TEST(JSONTypeTest, TypeCountIsBounded) {
+  auto tuple = [](size_t elements) {
+    std::string form = R"(["tuple",[)";
+    for (size_t i = 0; i < elements; ++i) form += i ? R"(,"string")" : R"("string")";
+    return form + "]]";
+  };
+  auto object = [](size_t attributes) {
+    std::string form = R"(["object",{)";
+    for (size_t i = 0; i < attributes; ++i) {
+      form += (i ? R"(,"a)" : R"("a)") + std::to_string(i) + R"(":"bool")";
+    }
+    return form + "}]";
+  };
+  const std::string exceeded = "exceeded max of 65536 types in type description";
+  const struct {
+    std::string form;
+    const char* error;  // empty: parses
+  } cases[] = {
+      {tuple(kMaxJSONTypeFormTypes - 1), ""},
+      {tuple(kMaxJSONTypeFormTypes), exceeded.c_str()},
+      {object(kMaxJSONTypeFormTypes - 1), ""},
+      {object(kMaxJSONTypeFormTypes), exceeded.c_str()},
+      {R"(["list",)" + object(kMaxJSONTypeFormTypes - 1) + "]", exceeded.c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form.substr(0, 30) + " of " + std::to_string(c.form.size()) + " bytes");
+    zestor::Result<Type> t = ParseJSONType(c.form);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(t.ok()) << t.error().Message();
+    } else {
+      ASSERT_FALSE(t.ok());
+      EXPECT_EQ(t.error().Message(), c.error);
+    }
+  }
+}
+
 TEST(JSONTypeTest, RecordForm) {
   jsonType record;
   EXPECT_FALSE(record.UnmarshalJSON(R"(["list","bool"])"));

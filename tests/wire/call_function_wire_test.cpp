@@ -215,6 +215,10 @@ TEST_F(WireTest, DynamicTypeFormsThatAreMalformed) {
   std::string deep;
   for (int i = 0; i < 1000000; ++i) deep += "[\"list\",";
   deep += "\"string\"" + std::string(1000000, ']');
+  // A tuple of 65536 element types: with the tuple, one type too many.
+  std::string many = "[\"tuple\",[\"string\"";
+  for (int i = 1; i < 65536; ++i) many += ",\"string\"";
+  many += "]]";
   ExpectCalls({
       bad_type("42", "invalid type description"),
       bad_type("null", "invalid type description"),
@@ -229,6 +233,7 @@ TEST_F(WireTest, DynamicTypeFormsThatAreMalformed) {
       bad_type("[\"tuple\",\"string\"]", "json: cannot unmarshal string into tuple element types"),
       bad_type("[\"object\",[\"a\"]]", "json: cannot unmarshal array into object attribute types"),
       bad_type(deep, "exceeded max depth of 256 nested arrays and objects"),
+      bad_type(many, "exceeded max of 65536 types in type description"),
   });
   ShutdownAndCheck();
 }

@@ -1,9 +1,13 @@
 #include "protocol/internal/logging/protocol_context.h"
 
+#include <any>
+#include <utility>
+
 #include "logging/ovsdklog/context_keys.h"
 #include "logging/ovsdklog/logger_opts_context.h"
 #include "logging/ovsdklog/root_logger.h"
 #include "logging/ovsdklog/subsystem.h"
+#include "logging/ovsdklog/subsystem_levels.h"
 #include "protocol/internal/logging/keys.h"
 #include "protocol/internal/logging/request_id.h"
 
@@ -48,6 +52,63 @@ zestor::Context InitContext(const zestor::Context& ctx, const ovsdklog::Options&
   result = ovsdklog::NewSubsystem(result, kSubsystemProto, proto_options);
 
   return ovsdklog::NewRootProviderLogger(result, provider_options);
+}
+
+struct RequestLoggers::Made {
+  // What the level variables read when the loggers were made.
+  std::vector<std::optional<std::string>> levels;
+  // The context values InitContext adds: the loggers and their options.
+  std::vector<std::pair<std::string, std::any>> values;
+  logging::Level proto_level = logging::Level::NoLevel;
+};
+
+RequestLoggers::RequestLoggers(ovsdklog::Options sdk_options, ovsdklog::Options provider_options,
+                               std::vector<std::string> level_variables,
+                               const zestor::Environment& environment)
+    : sdk_options_(std::move(sdk_options)),
+      provider_options_(std::move(provider_options)),
+      level_variables_(std::move(level_variables)),
+      environment_(environment) {}
+
+std::shared_ptr<const RequestLoggers::Made> RequestLoggers::Make(
+    std::vector<std::optional<std::string>> levels) const {
+  auto made = std::make_shared<Made>();
+  made->levels = std::move(levels);
+  const zestor::Context base =
+      InitContext(zestor::Context(), sdk_options_, provider_options_, environment_);
+  const std::string proto_key = ovsdklog::SubsystemKey(kSubsystemProto);
+  const std::string proto_opts_key = ovsdklog::SubsystemLoggerOptsKey(kSubsystemProto);
+  for (std::string_view key :
+       {ovsdklog::kSDKRootKey, ovsdklog::kSDKRootOptionsKey, ovsdklog::kSDKRootLoggerOptsKey,
+        std::string_view(proto_key), std::string_view(proto_opts_key), ovsdklog::kProviderRootKey,
+        ovsdklog::kProviderRootOptionsKey, ovsdklog::kProviderRootLoggerOptsKey}) {
+    if (const std::any* value = base.Value(key))
+      made->values.emplace_back(std::string(key), *value);
+  }
+  if (const ovsdklog::LoggerOpts* opts = ovsdklog::FindLoggerOpts(base, proto_opts_key)) {
+    made->proto_level = opts->Level;
+  }
+  return made;
+}
+
+zestor::Context RequestLoggers::Init(const zestor::Context& ctx) const {
+  std::vector<std::optional<std::string>> levels;
+  levels.reserve(level_variables_.size());
+  for (const std::string& variable : level_variables_) levels.push_back(environment_.Get(variable));
+  std::shared_ptr<const Made> made;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    made = made_;
+  }
+  if (made == nullptr || made->levels != levels) {
+    made = Make(std::move(levels));
+    std::lock_guard<std::mutex> lock(mu_);
+    made_ = made;
+  } else {
+    // Making the subsystem records its level; so does every request.
+    ovsdklog::RecordSubsystemLevel(kSubsystemProto, made->proto_level);
+  }
+  return ctx.WithValues(made->values);
 }
 
 zestor::Context RequestIdContext(const zestor::Context& ctx, RandomSource* random) {

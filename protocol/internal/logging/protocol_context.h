@@ -3,10 +3,14 @@
 // set the request's fields on them.
 #pragma once
 
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/context.h"
 #include "common/environment.h"
@@ -23,6 +27,34 @@ namespace protocol_logging {
 zestor::Context InitContext(const zestor::Context& ctx, const ovsdklog::Options& sdk_options,
                             const ovsdklog::Options& provider_options,
                             const zestor::Environment& environment = zestor::ProcessEnvironment());
+
+// The loggers InitContext makes, made once and put into each request's
+// context in one derivation, for as long as the environment variables their
+// levels come from read the same (when one changes, they are made again).
+// For options whose outputs are fixed: an option that takes the standard
+// error stream as it is at each request cannot be made once.
+class RequestLoggers {
+ public:
+  // `level_variables` names every environment variable that the options read
+  // a level from. `environment` must outlive this object.
+  RequestLoggers(ovsdklog::Options sdk_options, ovsdklog::Options provider_options,
+                 std::vector<std::string> level_variables,
+                 const zestor::Environment& environment = zestor::ProcessEnvironment());
+
+  // As InitContext(ctx, sdk_options, provider_options, environment).
+  zestor::Context Init(const zestor::Context& ctx) const;
+
+ private:
+  struct Made;
+  std::shared_ptr<const Made> Make(std::vector<std::optional<std::string>> levels) const;
+
+  const ovsdklog::Options sdk_options_;
+  const ovsdklog::Options provider_options_;
+  const std::vector<std::string> level_variables_;
+  const zestor::Environment& environment_;
+  mutable std::mutex mu_;
+  mutable std::shared_ptr<const Made> made_;  // under mu_
+};
 
 // "ov_req_id" = a new request id on the SDK root, "proto" and provider
 // loggers; when no id can be made, "unable to assign request ID: <error>".

@@ -1,5 +1,6 @@
 #include "protocol/internal/logging/protocol_context.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -40,9 +41,15 @@ std::set<std::string> Keys(const JsonRecord& record) {
   return keys;
 }
 
-// Runs every case twice: with the request fields set by the one builder the
-// protocol server uses, and by the separate builders.
-class ProtocolContextTest : public ::testing::TestWithParam<bool> {
+// How a case builds its request contexts.
+enum class Builders {
+  kCombined,  // InitContext and the one builder of the request fields
+  kSeparate,  // InitContext and the separate field builders
+  kMadeOnce,  // RequestLoggers, kept across the requests of a case
+};
+
+// Runs every case with each way of building the request context.
+class ProtocolContextTest : public ::testing::TestWithParam<Builders> {
  protected:
   // A request context built the way the protocol server builds it.
   zestor::Context Request(std::string_view provider_name = "zestor",
@@ -51,8 +58,22 @@ class ProtocolContextTest : public ::testing::TestWithParam<bool> {
     ovsdklog::Options provider = {
         ovsdklog::WithOutput(output_), ovsdklog::WithLogName(std::string(provider_name)),
         ovsdklog::WithLevelFromEnv("OV_LOG_PROVIDER", {std::string(provider_name)}, env_)};
-    zestor::Context ctx = InitContext(zestor::Context(), sdk, provider, env_);
-    if (GetParam()) {
+    zestor::Context ctx;
+    if (GetParam() == Builders::kMadeOnce) {
+      std::unique_ptr<RequestLoggers>& loggers = made_once_[std::string(provider_name)];
+      if (!loggers) {
+        loggers = std::make_unique<RequestLoggers>(
+            sdk, provider,
+            std::vector<std::string>{"OV_LOG_SDK", "OV_LOG_SDK_PROTO",
+                                     ovsdklog::LevelEnvironmentVariable(
+                                         "OV_LOG_PROVIDER", {std::string(provider_name)})},
+            env_);
+      }
+      ctx = loggers->Init(zestor::Context());
+    } else {
+      ctx = InitContext(zestor::Context(), sdk, provider, env_);
+    }
+    if (GetParam() == Builders::kSeparate) {
       ctx = RequestIdContext(ctx, random);
       ctx = ProviderAddressContext(ctx, "registry.orvane.io/acme/zestor");
       ctx = ProtocolVersionContext(ctx, "6.7");
@@ -76,6 +97,7 @@ class ProtocolContextTest : public ::testing::TestWithParam<bool> {
 
   zestor::MapEnvironment env_;
   std::shared_ptr<logging::MemoryOutput> output_ = std::make_shared<logging::MemoryOutput>();
+  std::map<std::string, std::unique_ptr<RequestLoggers>> made_once_;
 };
 
 TEST_P(ProtocolContextTest, WithoutVariablesProtoRecordsAreTraceWithTheRequestFields) {
@@ -314,9 +336,18 @@ TEST_P(ProtocolContextTest, LocationsCanBeSwitchedOff) {
   for (const JsonRecord& r : records) EXPECT_EQ(r.count("@caller"), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builders, ProtocolContextTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Separate" : "Combined";
+INSTANTIATE_TEST_SUITE_P(Builders, ProtocolContextTest,
+                         ::testing::Values(Builders::kCombined, Builders::kSeparate,
+                                           Builders::kMadeOnce),
+                         [](const ::testing::TestParamInfo<Builders>& info) {
+                           switch (info.param) {
+                             case Builders::kCombined:
+                               return "Combined";
+                             case Builders::kSeparate:
+                               return "Separate";
+                             default:
+                               return "MadeOnce";
+                           }
                          });
 
 }  // namespace

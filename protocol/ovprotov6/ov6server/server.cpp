@@ -15,10 +15,16 @@ namespace {
 
 namespace pl = protocol_logging;
 
-// The logger options of the SDK loggers (first) and the provider logger.
-std::pair<ovsdklog::Options, ovsdklog::Options> LoggerOptions(const std::string& name,
-                                                              const ServeConfig& config,
-                                                              const ServerSystem& system) {
+// The logger options of the SDK loggers and the provider logger, and the
+// environment variables their levels come from.
+struct RequestLoggerOptions {
+  ovsdklog::Options sdk;
+  ovsdklog::Options provider;
+  std::vector<std::string> level_variables;
+};
+
+RequestLoggerOptions LoggerOptions(const std::string& name, const ServeConfig& config,
+                                   const ServerSystem& system) {
   ovsdklog::Options sdk;
   if (!config.disableLogInitStderr) sdk.push_back(ovsdklog::WithStderrFromInit());
   if (config.disableLogLocation) sdk.push_back(ovsdklog::WithoutLocation());
@@ -31,12 +37,16 @@ std::pair<ovsdklog::Options, ovsdklog::Options> LoggerOptions(const std::string&
     provider.push_back(
         ovsdklog::WithLevelFromEnv("OV_LOG_PROVIDER", {logger_name}, *system.environment));
   }
+  std::vector<std::string> level_variables = {"OV_LOG_SDK", "OV_LOG_SDK_PROTO"};
+  if (!logger_name.empty()) {
+    level_variables.push_back(ovsdklog::LevelEnvironmentVariable("OV_LOG_PROVIDER", {logger_name}));
+  }
 
   if (system.log_output) {
     sdk.push_back(ovsdklog::WithOutput(system.log_output));
     provider.push_back(ovsdklog::WithOutput(system.log_output));
   }
-  return {std::move(sdk), std::move(provider)};
+  return {std::move(sdk), std::move(provider), std::move(level_variables)};
 }
 
 // The call's own context: it ends when the handler returns (the Call ends
@@ -68,7 +78,16 @@ Server::Server(std::string name, std::shared_ptr<ovprotov6::ProviderServer> down
                      system.clock, system.data_dir_notice_logged),
       system_(system) {
   if (!downstream_) zestor::Panic("ov6server: the downstream ProviderServer is null");
-  std::tie(ovlog_sdk_opts_, ovlog_opts_) = LoggerOptions(name_, config, system_);
+  RequestLoggerOptions options = LoggerOptions(name_, config, system_);
+  ovlog_sdk_opts_ = std::move(options.sdk);
+  ovlog_opts_ = std::move(options.provider);
+  // Outputs fixed for the process: the loggers can be made once. Without
+  // one, each request takes the standard error stream as it is then.
+  const bool fixed_outputs = !config.disableLogInitStderr || system_.log_output != nullptr;
+  if (test_handle_ == nullptr && fixed_outputs) {
+    request_loggers_ = std::make_unique<pl::RequestLoggers>(
+        ovlog_sdk_opts_, ovlog_opts_, std::move(options.level_variables), *system_.environment);
+  }
 }
 
 zestor::Context Server::LoggingContext(const zestor::Context& parent, std::string_view rpc,
@@ -79,7 +98,9 @@ zestor::Context Server::LoggingContext(const zestor::Context& parent, std::strin
     process.environment = system_.environment;
     ctx = ovsdklog::RegisterTestSink(ctx, *test_handle_, process);
   }
-  ctx = pl::InitContext(ctx, ovlog_sdk_opts_, ovlog_opts_, *system_.environment);
+  ctx = request_loggers_ != nullptr
+            ? request_loggers_->Init(ctx)
+            : pl::InitContext(ctx, ovlog_sdk_opts_, ovlog_opts_, *system_.environment);
   ctx = pl::RequestFieldsContext(ctx, name_, rpc, system_.random);
   ctx = pl::ProtocolVersionContext(ctx, kProtocolVersion);
   switch (type_field) {

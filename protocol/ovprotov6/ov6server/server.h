@@ -19,6 +19,7 @@
 #include "logging/output.h"
 #include "logging/ovsdklog/logger_opts.h"
 #include "logging/processlog/process_logger.h"
+#include "protocol/internal/logging/protocol_context.h"
 #include "protocol/internal/logging/random_source.h"
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
 #include "protocol/ovprotov6/ov6server/protocol_data.h"
@@ -138,6 +139,9 @@ class Server final : public ovplugin6::Provider::Service {
   std::string name_;
   ProtocolDataWriter protocol_data_;
   ServerSystem system_;
+  // The request loggers, made once; null when they must be made per request
+  // (a test sink, or the standard error stream as it is at each request).
+  std::unique_ptr<protocol_logging::RequestLoggers> request_loggers_;
 };
 
 // The protocol server for the provider at address `name`, serving

@@ -68,9 +68,14 @@ TEST(RegexCacheTest, ConcurrentChecksOfManyPatterns) {
     threads.emplace_back([t, &wrong] {
       for (int i = 0; i < 400; ++i) {
         const int n = (i * 7 + t) % kPatterns;
-        const std::string pattern = "^p" + std::to_string(n) + "$";
-        const std::string same = "p" + std::to_string(n);
-        const std::string other = "p" + std::to_string(n + 1);
+        // Appended piece by piece: g++ 12 warns falsely on "literal" + string.
+        std::string same(1, 'p');
+        same += std::to_string(n);
+        std::string other(1, 'p');
+        other += std::to_string(n + 1);
+        std::string pattern(1, '^');
+        pattern += same;
+        pattern += '$';
         zestor::Result<bool> yes = RegexMatches(pattern, same);
         zestor::Result<bool> no = RegexMatches(pattern, other);
         if (!yes.ok() || !yes.value() || !no.ok() || no.value()) ++wrong[t];

@@ -1,5 +1,10 @@
 #include "logging/ovsdklog/subsystem.h"
 
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+
 #include "logging/ovsdklog/context_keys.h"
 #include "logging/ovsdklog/logger_opts_context.h"
 #include "logging/ovsdklog/root_logger.h"
@@ -11,6 +16,66 @@ namespace {
 
 std::span<const logging::Arg> Span(logging::Args args) { return {args.begin(), args.size()}; }
 
+// The subsystem loggers made last, one per subsystem name. Requests that
+// share a root logger (made once for the process) get the same subsystem
+// logger, which is then not made again for each of them. A logger depends
+// only on the root's options, the name, the location offset and the level,
+// and the root's options come with the root logger.
+class MadeSubsystems {
+ public:
+  std::shared_ptr<logging::Logger> Find(std::string_view subsystem,
+                                        const std::shared_ptr<logging::Logger>& root, int offset,
+                                        logging::Level level) {
+    std::shared_lock<std::shared_mutex> lock(mu_);
+    for (const Entry& entry : entries_) {
+      if (entry.logger != nullptr && entry.subsystem == subsystem && entry.offset == offset &&
+          entry.level == level && SameOwner(entry.root, root)) {
+        return entry.logger;
+      }
+    }
+    return nullptr;
+  }
+
+  void Remember(std::string_view subsystem, const std::shared_ptr<logging::Logger>& root,
+                int offset, logging::Level level, std::shared_ptr<logging::Logger> logger) {
+    std::unique_lock<std::shared_mutex> lock(mu_);
+    Entry* slot = &entries_[next_];
+    for (Entry& entry : entries_) {
+      if (entry.subsystem == subsystem) {
+        slot = &entry;
+        break;
+      }
+    }
+    if (slot == &entries_[next_]) next_ = (next_ + 1) % kEntries;
+    *slot = Entry{std::string(subsystem), root, offset, level, std::move(logger)};
+  }
+
+ private:
+  static constexpr size_t kEntries = 8;
+  struct Entry {
+    std::string subsystem;
+    // Held weakly: a root that is gone never matches, and while this is
+    // held no other root can take its place.
+    std::weak_ptr<logging::Logger> root;
+    int offset = 0;
+    logging::Level level = logging::Level::NoLevel;
+    std::shared_ptr<logging::Logger> logger;
+  };
+  static bool SameOwner(const std::weak_ptr<logging::Logger>& held,
+                        const std::shared_ptr<logging::Logger>& root) {
+    return !held.expired() && !held.owner_before(root) && !root.owner_before(held);
+  }
+
+  std::shared_mutex mu_;
+  Entry entries_[kEntries];  // under mu_
+  size_t next_ = 0;
+};
+
+MadeSubsystems& TheMadeSubsystems() {
+  static MadeSubsystems* const made = new MadeSubsystems();
+  return *made;
+}
+
 }  // namespace
 
 zestor::Context NewSubsystem(const zestor::Context& ctx, std::string_view subsystem,
@@ -21,13 +86,20 @@ zestor::Context NewSubsystem(const zestor::Context& ctx, std::string_view subsys
   LoggerOpts opts = ApplyLoggerOpts(options);
 
   std::shared_ptr<logging::Logger> logger;
+  bool made = false;
   if (const auto* root_options = ctx.Value<logging::LoggerOptions>(kSDKRootOptionsKey)) {
-    logging::LoggerOptions subsystem_options = *root_options;
-    subsystem_options.Name = root_options->Name + "." + std::string(subsystem);
-    if (opts.AdditionalLocationOffset != 1) {
-      subsystem_options.AdditionalLocationOffset = opts.AdditionalLocationOffset;
+    const int offset = opts.AdditionalLocationOffset != 1 ? opts.AdditionalLocationOffset
+                                                          : root_options->AdditionalLocationOffset;
+    logger = TheMadeSubsystems().Find(subsystem, *root, offset, opts.Level);
+    if (logger == nullptr) {
+      logging::LoggerOptions subsystem_options = *root_options;
+      subsystem_options.Name = root_options->Name + "." + std::string(subsystem);
+      subsystem_options.AdditionalLocationOffset = offset;
+      logger = logging::NewLogger(subsystem_options);
+      if (opts.Level != logging::Level::NoLevel) logger->SetLevel(opts.Level);
+      TheMadeSubsystems().Remember(subsystem, *root, offset, opts.Level, logger);
     }
-    logger = logging::NewLogger(subsystem_options);
+    made = true;
   } else {
     logger = (*root)->Named(subsystem);
     if (opts.AdditionalLocationOffset != 1) {
@@ -38,7 +110,7 @@ zestor::Context NewSubsystem(const zestor::Context& ctx, std::string_view subsys
   }
 
   RecordSubsystemLevel(subsystem, opts.Level);
-  if (opts.Level != logging::Level::NoLevel) logger->SetLevel(opts.Level);
+  if (!made && opts.Level != logging::Level::NoLevel) logger->SetLevel(opts.Level);
 
   if (opts.IncludeRootFields) {
     if (const LoggerOpts* root_opts = FindLoggerOpts(ctx, kSDKRootLoggerOptsKey)) {

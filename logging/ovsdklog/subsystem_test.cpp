@@ -67,6 +67,37 @@ TEST_F(SubsystemTest, SubsystemLevelFiltersRecords) {
   EXPECT_EQ(records[1].at("@message"), "e");
 }
 
+// Requests share the process's root loggers and make their subsystems from
+// them again and again: each making follows its own level, and its fields
+// stay its own.
+TEST_F(SubsystemTest, SubsystemsMadeAgainFromOneRootFollowEachMaking) {
+  const zestor::Context root = Root();
+  struct Case {
+    const char* level;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"warn", {"w"}}, {"trace", {"t", "w"}}, {"warn", {"w"}}, {"off", {}}, {"", {"t", "w"}}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(round);
+    zestor::MapEnvironment env({{"SUB_R_LEVEL", c.level}});
+    zestor::Context ctx = NewSubsystem(root, "sub-r", {WithLevelFromEnv("SUB_R_LEVEL", {}, env)});
+    ctx = SubsystemSetField(ctx, "sub-r", "round", round);
+    output_->Clear();
+    SubsystemTrace(ctx, "sub-r", "t");
+    SubsystemWarn(ctx, "sub-r", "w");
+    std::vector<std::string> messages;
+    for (const JsonRecord& record : Records()) {
+      messages.push_back(record.at("@message"));
+      EXPECT_EQ(record.at("round"), std::to_string(round));
+      EXPECT_EQ(record.at("@module"), "sdk.sub-r");
+    }
+    EXPECT_EQ(messages, c.expected);
+    ++round;
+  }
+}
+
 TEST_F(SubsystemTest, OffLevelWritesNothing) {
   zestor::MapEnvironment env({{"SUB_OFF", "off"}});
   zestor::Context ctx = NewSubsystem(Root(), "sub-off", {WithLevelFromEnv("SUB_OFF", {}, env)});

@@ -1,6 +1,7 @@
 #include "internal/provider/rfc3339_timestamp.h"
 
 #include <string>
+#include <type_traits>
 
 namespace provider {
 namespace {
@@ -116,11 +117,19 @@ zestor::Result<Rfc3339Timestamp> Rfc3339Timestamp::Parse(std::string_view text) 
 }
 
 bool Rfc3339Timestamp::Before(std::chrono::system_clock::time_point time) const {
-  using namespace std::chrono;
-  const auto since_epoch = time.time_since_epoch();
-  const auto whole = floor<seconds>(since_epoch);
-  const auto rest = duration_cast<std::chrono::nanoseconds>(since_epoch - whole).count();
-  if (unix_seconds_ != whole.count()) return unix_seconds_ < whole.count();
+  // Split the clock's count into whole seconds (rounded down) and the
+  // nanoseconds after them with integer division: converting the whole
+  // seconds back to nanoseconds overflows near the clock's lowest instant.
+  static_assert(std::is_same_v<std::chrono::system_clock::duration::period, std::nano>);
+  constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+  const std::int64_t ticks = time.time_since_epoch().count();
+  std::int64_t whole = ticks / kNanosPerSecond;
+  std::int64_t rest = ticks % kNanosPerSecond;
+  if (rest < 0) {
+    rest += kNanosPerSecond;
+    --whole;
+  }
+  if (unix_seconds_ != whole) return unix_seconds_ < whole;
   return nanoseconds_ < rest;
 }
 

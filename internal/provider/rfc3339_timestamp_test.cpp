@@ -157,6 +157,31 @@ TEST(Rfc3339TimestampTest, BeforeComparesSecondsThenNanoseconds) {
   EXPECT_TRUE(early->Before(At(-2208988800, 250000001)));
 }
 
+// The clock's own ends, whose seconds lie just inside the range of its
+// nanosecond count.
+TEST(Rfc3339TimestampTest, BeforeAtTheEndsOfTheClock) {
+  struct Case {
+    const char* text;
+    bool before_min;
+    bool before_max;
+  };
+  const Case cases[] = {
+      {"0001-01-01T00:00:00Z", true, true},
+      {"1677-09-21T00:12:43.145224191Z", true, true},  // the lowest instant less a nanosecond
+      {"1677-09-21T00:12:43.145224192Z", false, true},  // the lowest instant itself
+      {"1970-01-01T00:00:00Z", false, true},
+      {"2262-04-11T23:47:16.854775807Z", false, false},  // the highest instant itself
+      {"9999-12-31T23:59:59.999999999Z", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto timestamp = Rfc3339Timestamp::Parse(c.text);
+    ASSERT_TRUE(timestamp.ok());
+    EXPECT_EQ(timestamp->Before(system_clock::time_point::min()), c.before_min);
+    EXPECT_EQ(timestamp->Before(system_clock::time_point::max()), c.before_max);
+  }
+}
+
 TEST(IsExpiredTest, AgainstAFixedClock) {
   // 2026-12-20T08:00:00Z.
   const Clock clock = [] { return At(1797753600); };

@@ -11,10 +11,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -273,15 +273,16 @@ TEST_P(FaultTest, ShutdownWhileCallsAreInFlight) {
 
 // The "count" field of each interrupt record on standard error.
 std::vector<int> InterruptCounts(const std::string& stderr_text) {
-  static const std::regex record(
-      R"(\{[^\n]*"@message":"plugin received interrupt signal, ignoring"[^\n]*\})");
-  static const std::regex count(R"("count":(\d+))");
   std::vector<int> counts;
-  for (auto it = std::sregex_iterator(stderr_text.begin(), stderr_text.end(), record);
-       it != std::sregex_iterator(); ++it) {
-    std::smatch m;
-    const std::string line = it->str();
-    if (std::regex_search(line, m, count)) counts.push_back(std::stoi(m[1]));
+  std::istringstream lines(stderr_text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find(R"("@message":"plugin received interrupt signal, ignoring")") ==
+        std::string::npos) {
+      continue;
+    }
+    const size_t at = line.find(R"("count":)");
+    if (at != std::string::npos) counts.push_back(std::atoi(line.c_str() + at + 8));
   }
   return counts;
 }

@@ -263,6 +263,11 @@ std::shared_ptr<IntLogger> IntLogger::Copy() const {
   std::shared_ptr<IntLogger> copy;
   {
     std::lock_guard<std::mutex> lock(*mutex_);
+    // With SyncParentLevel, a first SetLevel replaces cell_holder_ under the
+    // tree's level lock; hold it as well so the copy never reads the holder
+    // while it changes. Always this logger's lock first, then the level lock.
+    std::unique_lock<std::mutex> level_lock(epoch_->mu, std::defer_lock);
+    if (sync_parent_level_) level_lock.lock();
     copy = std::make_shared<IntLogger>(Private{}, *this);
   }
   if (independent_levels_) {

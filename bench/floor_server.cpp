@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "plugin/grpc_server_builder.h"
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
 #include "plugin/server_certificate.h"
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
@@ -160,6 +161,9 @@ int main() {
   grpc::ServerBuilder builder;
   builder.SetMaxReceiveMessageSize(kMaxMessageSize);
   builder.SetMaxSendMessageSize(kMaxMessageSize);
+  // The plug-in's own setting: served threads wait for the next call.
+  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS,
+                              zestor::plugin::GRPCServerBuilder::kMaxWaitingThreads);
   builder.AddListeningPort("unix:" + path, credentials);
   builder.RegisterService(&provider);
   builder.RegisterService(&controller);

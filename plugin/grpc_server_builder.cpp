@@ -43,6 +43,12 @@ class ServiceListOption final : public grpc::ServerBuilderOption {
 
 GRPCServerBuilder::GRPCServerBuilder() : credentials_(grpc::InsecureServerCredentials()) {
   builder_.SetOption(std::make_unique<ServiceListOption>(service_names_));
+  // A thread that has served a call waits for the next one instead of
+  // ending while fewer than this many wait: with gRPC's default of two, a
+  // host calling from several threads at once had threads made and ended
+  // every few calls.
+  builder_.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS,
+                               kMaxWaitingThreads);
 }
 
 void GRPCServerBuilder::SetCredentials(std::shared_ptr<grpc::ServerCredentials> credentials) {

@@ -15,6 +15,9 @@ namespace zestor::plugin {
 
 class GRPCServerBuilder {
  public:
+  // How many threads that have served a call may stay waiting for the next.
+  static constexpr int kMaxWaitingThreads = 16;
+
   GRPCServerBuilder();
   GRPCServerBuilder(const GRPCServerBuilder&) = delete;
   GRPCServerBuilder& operator=(const GRPCServerBuilder&) = delete;

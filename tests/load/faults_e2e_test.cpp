@@ -106,6 +106,17 @@ std::string Codes(const std::map<grpc::StatusCode, long>& failed) {
   return out.str();
 }
 
+// Calls from 24 callers for half a second, so that gRPC's pool of serving
+// threads has grown to what it keeps; a thread count taken after this is
+// the one the plug-in returns to once its calls end.
+void WarmThreadPool(const std::shared_ptr<grpc::Channel>& channel) {
+  BackgroundCallers callers(channel, 24);
+  std::this_thread::sleep_for(500ms);
+  callers.Stop();
+  for (const std::string& wrong : callers.wrong()) ADD_FAILURE() << wrong;
+  std::this_thread::sleep_for(200ms);
+}
+
 class FaultTest : public ::testing::TestWithParam<bool> {
  protected:
   void Start(const std::string& executable, const std::map<std::string, std::string>& env = {}) {
@@ -140,6 +151,7 @@ TEST_P(FaultTest, HostsKilledInTheMiddleOfCallsAndStreams) {
       Start(ProviderExecutable(), {{"OV_LOG_SDK", "warn"}, {"OV_LOG_PROVIDER_ZESTOR", "warn"}}));
   const pid_t pid = session_->process().pid();
   ExpectServing(session_->channel());
+  WarmThreadPool(session_->channel());
   const std::optional<ProcessStatus> before = ReadProcessStatus(pid);
   ASSERT_TRUE(before.has_value());
 
@@ -154,7 +166,7 @@ TEST_P(FaultTest, HostsKilledInTheMiddleOfCallsAndStreams) {
   }
 
   // The tasks of the dropped calls and streams end: the thread count
-  // settles near where it was (gRPC may keep a few spare threads; two
+  // settles near where it was (a few threads may come and go; two
   // stream tasks left behind by each host would be six).
   const std::optional<ProcessStatus> after = WaitForThreadsAtMost(pid, before->threads + 5);
   ASSERT_TRUE(after.has_value());
@@ -172,6 +184,7 @@ TEST_P(FaultTest, HostsKilledInTheMiddleOfCallsAndStreams) {
 TEST_P(FaultTest, StreamsOpenedAndDroppedManyTimes) {
   ASSERT_NO_FATAL_FAILURE(Start(ProviderExecutable()));
   const pid_t pid = session_->process().pid();
+  WarmThreadPool(session_->channel());
   const std::optional<ProcessStatus> before = ReadProcessStatus(pid);
   ASSERT_TRUE(before.has_value());
   auto stdio = ::plugin::GRPCStdio::NewStub(session_->channel());

@@ -134,4 +134,27 @@ void BM_BuildRequestContext(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildRequestContext);
 
+// The same as the protocol server builds it: the loggers made once, the
+// request fields set in one derivation.
+void BM_BuildRequestContextLoggersMadeOnce(benchmark::State& state) {
+  DrainedPipe pipe;
+  zestor::MapEnvironment env;
+  auto output = std::make_shared<logging::FdOutput>(pipe.write_fd());
+  const protocol_logging::RequestLoggers loggers(
+      {ovsdklog::WithOutput(output)},
+      {ovsdklog::WithOutput(output), ovsdklog::WithLogName("zestor"),
+       ovsdklog::WithLevelFromEnv("OV_LOG_PROVIDER", {"zestor"}, env)},
+      {"OV_LOG_SDK", "OV_LOG_SDK_PROTO", "OV_LOG_PROVIDER_ZESTOR"}, env);
+  for (auto _ : state) {
+    zestor::Context ctx = loggers.Init(zestor::Context());
+    ctx = protocol_logging::RequestFieldsContext(ctx, "registry.orvane.io/acme/zestor",
+                                                 "CallFunction");
+    ctx = protocol_logging::ProtocolVersionContext(ctx, "6.7");
+    auto [stoppable, cancel] = ctx.WithCancel();
+    benchmark::DoNotOptimize(
+        stoppable.WithValue("request-start", std::chrono::steady_clock::now()));
+  }
+}
+BENCHMARK(BM_BuildRequestContextLoggersMadeOnce);
+
 }  // namespace

@@ -266,8 +266,9 @@ std::shared_ptr<IntLogger> IntLogger::Copy() const {
     // With SyncParentLevel, a first SetLevel replaces cell_holder_ under the
     // tree's level lock; hold it as well so the copy never reads the holder
     // while it changes. Always this logger's lock first, then the level lock.
-    std::unique_lock<std::mutex> level_lock(epoch_->mu, std::defer_lock);
-    if (sync_parent_level_) level_lock.lock();
+    // Only such loggers have an epoch.
+    std::unique_lock<std::mutex> level_lock;
+    if (sync_parent_level_) level_lock = std::unique_lock<std::mutex>(epoch_->mu);
     copy = std::make_shared<IntLogger>(Private{}, *this);
   }
   if (independent_levels_) {

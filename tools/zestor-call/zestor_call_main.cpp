@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -189,9 +190,9 @@ int Run(const CommandLine& line, zestor::call::PluginHost& host) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Everything zestor-call does; the host, its channel and its child are
+// finished when this returns.
+int Main(int argc, char** argv) {
   zestor::Result<CommandLine> parsed =
       zestor::call::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok()) return UsageError(parsed.error().Message());
@@ -248,4 +249,17 @@ int main(int argc, char** argv) {
     ShowPluginStderr(host);
   }
   return status;
+}
+
+}  // namespace
+
+// The gRPC library's own threads (timers, executors) may still be winding
+// down when the work is done; running the process's exit-time teardown
+// (static destructors, OpenSSL's cleanup) under them once double-freed a
+// thread's TLS state. The work is finished and the output flushed, so the
+// process ends without that teardown.
+int main(int argc, char** argv) {
+  const int status = Main(argc, argv);
+  std::fflush(nullptr);
+  std::_Exit(status);
 }

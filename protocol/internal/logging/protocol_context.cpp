@@ -1,7 +1,10 @@
 #include "protocol/internal/logging/protocol_context.h"
 
 #include <any>
+#include <iterator>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "logging/ovsdklog/context_keys.h"
 #include "logging/ovsdklog/logger_opts_context.h"
@@ -120,6 +123,25 @@ zestor::Context RequestFieldsContext(const zestor::Context& ctx, std::string_vie
   return ovsdklog::WithLoggerOptsFields(
       ctx, {ovsdklog::kSDKRootLoggerOptsKey, ProtoOptsKey(), ovsdklog::kProviderRootLoggerOptsKey},
       {{kKeyRequestId, RequestId(random)}, {kKeyProviderAddress, address}, {kKeyRpc, rpc}});
+}
+
+zestor::Context RequestFieldsWithVersionContext(const zestor::Context& ctx,
+                                                std::string_view address, std::string_view rpc,
+                                                std::string_view version, RandomSource* random) {
+  const std::string request_id = RequestId(random);
+  const std::string_view keys[] = {ovsdklog::kSDKRootLoggerOptsKey, ProtoOptsKey(),
+                                   ovsdklog::kProviderRootLoggerOptsKey};
+  std::vector<std::pair<std::string, std::any>> values;
+  values.reserve(std::size(keys));
+  for (std::string_view key : keys) {
+    ovsdklog::LoggerOpts opts = ovsdklog::CopyLoggerOpts(ctx, key);
+    opts.Fields.Set(kKeyRequestId, request_id);
+    opts.Fields.Set(kKeyProviderAddress, address);
+    opts.Fields.Set(kKeyRpc, rpc);
+    if (key == ProtoOptsKey()) opts.Fields.Set(kKeyProtocolVersion, version);
+    values.emplace_back(std::string(key), std::move(opts));
+  }
+  return ctx.WithValues(std::move(values));
 }
 
 zestor::Context ProviderAddressContext(const zestor::Context& ctx, std::string_view address) {

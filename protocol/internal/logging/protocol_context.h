@@ -66,6 +66,13 @@ zestor::Context RequestIdContext(const zestor::Context& ctx,
 zestor::Context RequestFieldsContext(const zestor::Context& ctx, std::string_view address,
                                      std::string_view rpc, RandomSource* random = &SecureRandom());
 
+// RequestFieldsContext and then ProtocolVersionContext with `version`, in one
+// derivation.
+zestor::Context RequestFieldsWithVersionContext(const zestor::Context& ctx,
+                                                std::string_view address, std::string_view rpc,
+                                                std::string_view version,
+                                                RandomSource* random = &SecureRandom());
+
 // "ov_provider_addr", "ov_rpc", "ov_resource_type", "ov_data_source_type",
 // "ov_ephemeral_resource_type" on the same three loggers.
 zestor::Context ProviderAddressContext(const zestor::Context& ctx, std::string_view address);

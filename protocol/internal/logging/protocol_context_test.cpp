@@ -45,7 +45,8 @@ std::set<std::string> Keys(const JsonRecord& record) {
 enum class Builders {
   kCombined,  // InitContext and the one builder of the request fields
   kSeparate,  // InitContext and the separate field builders
-  kMadeOnce,  // RequestLoggers, kept across the requests of a case
+  kMadeOnce,  // RequestLoggers, kept across the requests of a case, and the request fields
+              // with the protocol version in one derivation
 };
 
 // Runs every case with each way of building the request context.
@@ -78,6 +79,10 @@ class ProtocolContextTest : public ::testing::TestWithParam<Builders> {
       ctx = ProviderAddressContext(ctx, "registry.orvane.io/acme/zestor");
       ctx = ProtocolVersionContext(ctx, "6.7");
       return RpcContext(ctx, "CallFunction");
+    }
+    if (GetParam() == Builders::kMadeOnce) {
+      return RequestFieldsWithVersionContext(ctx, "registry.orvane.io/acme/zestor", "CallFunction",
+                                             "6.7", random);
     }
     ctx = RequestFieldsContext(ctx, "registry.orvane.io/acme/zestor", "CallFunction", random);
     return ProtocolVersionContext(ctx, "6.7");

@@ -101,8 +101,7 @@ zestor::Context Server::LoggingContext(const zestor::Context& parent, std::strin
   ctx = request_loggers_ != nullptr
             ? request_loggers_->Init(ctx)
             : pl::InitContext(ctx, ovlog_sdk_opts_, ovlog_opts_, *system_.environment);
-  ctx = pl::RequestFieldsContext(ctx, name_, rpc, system_.random);
-  ctx = pl::ProtocolVersionContext(ctx, kProtocolVersion);
+  ctx = pl::RequestFieldsWithVersionContext(ctx, name_, rpc, kProtocolVersion, system_.random);
   switch (type_field) {
     case TypeField::kResource:
       ctx = pl::ResourceContext(ctx, type_name);

@@ -1,5 +1,6 @@
 #include "protocol/internal/logging/protocol_context.h"
 
+#include <algorithm>
 #include <any>
 #include <iterator>
 #include <string>
@@ -94,7 +95,7 @@ std::shared_ptr<const RequestLoggers::Made> RequestLoggers::Make(
   return made;
 }
 
-zestor::Context RequestLoggers::Init(const zestor::Context& ctx) const {
+std::shared_ptr<const RequestLoggers::Made> RequestLoggers::Current() const {
   std::vector<std::optional<std::string>> levels;
   levels.reserve(level_variables_.size());
   for (const std::string& variable : level_variables_) levels.push_back(environment_.Get(variable));
@@ -111,7 +112,51 @@ zestor::Context RequestLoggers::Init(const zestor::Context& ctx) const {
     // Making the subsystem records its level; so does every request.
     ovsdklog::RecordSubsystemLevel(kSubsystemProto, made->proto_level);
   }
-  return ctx.WithValues(made->values);
+  return made;
+}
+
+zestor::Context RequestLoggers::Init(const zestor::Context& ctx) const {
+  return ctx.WithValues(Current()->values);
+}
+
+zestor::Context RequestLoggers::InitWithRequestFields(const zestor::Context& ctx,
+                                                      std::string_view address,
+                                                      std::string_view rpc,
+                                                      std::string_view version,
+                                                      RandomSource* random) const {
+  const std::shared_ptr<const Made> made = Current();
+  const std::string request_id = RequestId(random);
+  const std::string_view opts_keys[] = {ovsdklog::kSDKRootLoggerOptsKey, ProtoOptsKey(),
+                                        ovsdklog::kProviderRootLoggerOptsKey};
+  auto with_fields = [&](ovsdklog::LoggerOpts opts, std::string_view key) {
+    opts.Fields.Set(kKeyRequestId, request_id);
+    opts.Fields.Set(kKeyProviderAddress, address);
+    opts.Fields.Set(kKeyRpc, rpc);
+    if (key == ProtoOptsKey()) opts.Fields.Set(kKeyProtocolVersion, version);
+    return opts;
+  };
+
+  std::vector<std::pair<std::string, std::any>> values;
+  values.reserve(made->values.size() + std::size(opts_keys));
+  bool found[std::size(opts_keys)] = {};
+  for (const auto& [key, value] : made->values) {
+    const auto* opts_key = std::find(std::begin(opts_keys), std::end(opts_keys), key);
+    const auto* opts = std::any_cast<ovsdklog::LoggerOpts>(&value);
+    if (opts_key == std::end(opts_keys) || opts == nullptr) {
+      values.emplace_back(key, value);
+      continue;
+    }
+    found[opts_key - std::begin(opts_keys)] = true;
+    values.emplace_back(key, with_fields(*opts, key));
+  }
+  // Options the loggers did not set come from the parent context, as the
+  // fields would be set on them after Init.
+  for (size_t i = 0; i < std::size(opts_keys); ++i) {
+    if (found[i]) continue;
+    values.emplace_back(std::string(opts_keys[i]),
+                        with_fields(ovsdklog::CopyLoggerOpts(ctx, opts_keys[i]), opts_keys[i]));
+  }
+  return ctx.WithValues(std::move(values));
 }
 
 zestor::Context RequestIdContext(const zestor::Context& ctx, RandomSource* random) {

@@ -44,8 +44,15 @@ class RequestLoggers {
   // As InitContext(ctx, sdk_options, provider_options, environment).
   zestor::Context Init(const zestor::Context& ctx) const;
 
+  // As Init and then RequestFieldsWithVersionContext, in one derivation.
+  zestor::Context InitWithRequestFields(const zestor::Context& ctx, std::string_view address,
+                                        std::string_view rpc, std::string_view version,
+                                        RandomSource* random) const;
+
  private:
   struct Made;
+  // The loggers for what the level variables read now, made again when that changed.
+  std::shared_ptr<const Made> Current() const;
   std::shared_ptr<const Made> Make(std::vector<std::optional<std::string>> levels) const;
 
   const ovsdklog::Options sdk_options_;

@@ -45,8 +45,9 @@ std::set<std::string> Keys(const JsonRecord& record) {
 enum class Builders {
   kCombined,  // InitContext and the one builder of the request fields
   kSeparate,  // InitContext and the separate field builders
-  kMadeOnce,  // RequestLoggers, kept across the requests of a case, and the request fields
-              // with the protocol version in one derivation
+  kOneDerivation,  // InitContext and the request fields with the protocol version
+  kMadeOnce,       // RequestLoggers, kept across the requests of a case, putting the loggers and
+                   // the request fields with the protocol version into one derivation
 };
 
 // Runs every case with each way of building the request context.
@@ -70,7 +71,8 @@ class ProtocolContextTest : public ::testing::TestWithParam<Builders> {
                                          "OV_LOG_PROVIDER", {std::string(provider_name)})},
             env_);
       }
-      ctx = loggers->Init(zestor::Context());
+      return loggers->InitWithRequestFields(zestor::Context(), "registry.orvane.io/acme/zestor",
+                                            "CallFunction", "6.7", random);
     } else {
       ctx = InitContext(zestor::Context(), sdk, provider, env_);
     }
@@ -80,7 +82,7 @@ class ProtocolContextTest : public ::testing::TestWithParam<Builders> {
       ctx = ProtocolVersionContext(ctx, "6.7");
       return RpcContext(ctx, "CallFunction");
     }
-    if (GetParam() == Builders::kMadeOnce) {
+    if (GetParam() == Builders::kOneDerivation) {
       return RequestFieldsWithVersionContext(ctx, "registry.orvane.io/acme/zestor", "CallFunction",
                                              "6.7", random);
     }
@@ -343,13 +345,15 @@ TEST_P(ProtocolContextTest, LocationsCanBeSwitchedOff) {
 
 INSTANTIATE_TEST_SUITE_P(Builders, ProtocolContextTest,
                          ::testing::Values(Builders::kCombined, Builders::kSeparate,
-                                           Builders::kMadeOnce),
+                                           Builders::kOneDerivation, Builders::kMadeOnce),
                          [](const ::testing::TestParamInfo<Builders>& info) {
                            switch (info.param) {
                              case Builders::kCombined:
                                return "Combined";
                              case Builders::kSeparate:
                                return "Separate";
+                             case Builders::kOneDerivation:
+                               return "OneDerivation";
                              default:
                                return "MadeOnce";
                            }

@@ -98,10 +98,13 @@ zestor::Context Server::LoggingContext(const zestor::Context& parent, std::strin
     process.environment = system_.environment;
     ctx = ovsdklog::RegisterTestSink(ctx, *test_handle_, process);
   }
-  ctx = request_loggers_ != nullptr
-            ? request_loggers_->Init(ctx)
-            : pl::InitContext(ctx, ovlog_sdk_opts_, ovlog_opts_, *system_.environment);
-  ctx = pl::RequestFieldsWithVersionContext(ctx, name_, rpc, kProtocolVersion, system_.random);
+  if (request_loggers_ != nullptr) {
+    ctx = request_loggers_->InitWithRequestFields(ctx, name_, rpc, kProtocolVersion,
+                                                  system_.random);
+  } else {
+    ctx = pl::InitContext(ctx, ovlog_sdk_opts_, ovlog_opts_, *system_.environment);
+    ctx = pl::RequestFieldsWithVersionContext(ctx, name_, rpc, kProtocolVersion, system_.random);
+  }
   switch (type_field) {
     case TypeField::kResource:
       ctx = pl::ResourceContext(ctx, type_name);

@@ -219,13 +219,33 @@ void RunParameterValidators(const zestor::Context& ctx, const function::AnyParam
 
 #undef ZESTOR_VALIDATOR_KIND
 
+// `holder` as `Interface`, or null. Whether a class offers the interface is
+// fixed by the class, so the cast is tried only for classes known to offer it,
+// learnt once per class for the process (bounded by the code).
+template <typename Interface, typename Holder>
+const Interface* AsIfOffered(const Holder& holder) {
+  if (!holder) return nullptr;
+  static std::shared_mutex* const mu = new std::shared_mutex();
+  static auto* const offers = new std::unordered_map<std::type_index, bool>();
+  const std::type_index type(typeid(*holder));
+  {
+    std::shared_lock lock(*mu);
+    auto it = offers->find(type);
+    if (it != offers->end()) return it->second ? holder.template As<Interface>() : nullptr;
+  }
+  const Interface* cast = holder.template As<Interface>();
+  std::unique_lock lock(*mu);
+  offers->emplace(type, cast != nullptr);
+  return cast;
+}
+
 // Self-validation of the value, else validation by its type. Returns false
 // when it failed (the argument is then neither run through the parameter's
 // validators nor stored).
 bool SelfValidate(const zestor::Context& ctx, const attr::AnyType& type, const ovtypes::Value& wire,
                   const attr::AnyValue& value, int64_t position,
                   std::optional<FuncError>& accumulated) {
-  if (const auto* validateable = value.As<function::ValidateableParameter>()) {
+  if (const auto* validateable = AsIfOffered<function::ValidateableParameter>(value)) {
     framework_logging::FrameworkTrace(ctx, "Parameter value implements ValidateableParameter");
     framework_logging::FrameworkTrace(ctx, "Calling provider defined Value ValidateParameter");
     function::ValidateParameterResponse response;
@@ -238,7 +258,7 @@ bool SelfValidate(const zestor::Context& ctx, const attr::AnyType& type, const o
     }
     return true;
   }
-  if (const auto* with_validate = type.As<xattr::TypeWithValidate>()) {
+  if (const auto* with_validate = AsIfOffered<xattr::TypeWithValidate>(type)) {
     framework_logging::FrameworkTrace(ctx, "Parameter type implements TypeWithValidate");
     framework_logging::FrameworkTrace(ctx, "Calling provider defined Type Validate");
     const diag::Diagnostics diagnostics = with_validate->Validate(ctx, wire, path::Path());

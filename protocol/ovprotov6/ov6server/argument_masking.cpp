@@ -98,24 +98,6 @@ std::optional<uint32_t> Hex4(std::string_view raw, size_t at) {
   return value;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xc0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xe0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  }
-}
-
 // The string's escapes decoded, or nullopt when one is malformed.
 std::optional<std::string> DecodeJsonString(std::string_view raw) {
   std::string out;
@@ -163,7 +145,7 @@ std::optional<std::string> DecodeJsonString(std::string_view raw) {
             i += 6;
           }
         }
-        AppendUtf8(out, *cp);
+        zestor::AppendUtf8(out, static_cast<char32_t>(*cp));
         break;
       }
       default:

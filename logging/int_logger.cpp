@@ -112,6 +112,7 @@ void IntLogger::SetOutput(const LoggerOptions& o) {
   auto writer = std::make_shared<Writer>();
   writer->output = o.Output;
   writer->level_writer = dynamic_cast<LevelWriter*>(o.Output.get());
+  writer->shared_writer = dynamic_cast<SharedWriter*>(o.Output.get());
   header_color_ = false;
   field_color_ = false;
   if (o.ColorHeaderOnly) {
@@ -237,6 +238,7 @@ void IntLogger::Write(Level level, std::string_view message, std::span<const Arg
   };
   format(*writer, header_color, field_color);
 
+  bool claimed = false;
   {
     std::lock_guard<std::mutex> lock(*mutex_);
     // The output was changed while the record was formatted: it goes to the
@@ -245,13 +247,18 @@ void IntLogger::Write(Level level, std::string_view message, std::span<const Arg
       writer = writer_;
       format(*writer, header_color_, field_color_);
     }
-    // Write failures are ignored: there is nowhere left to report them.
+    // Write failures are ignored: there is nowhere left to report them. A
+    // shared sink takes the record in its order under the lock; the write
+    // itself, when it falls to this thread, happens after the lock is let go.
     if (writer->level_writer != nullptr) {
       (void)writer->level_writer->LevelWrite(level, out);
+    } else if (writer->shared_writer != nullptr) {
+      claimed = writer->shared_writer->Claim(out);
     } else {
       (void)writer->output->Write(out);
     }
   }
+  if (claimed) writer->shared_writer->WriteClaimed(out);
   out.clear();
   if (out.capacity() > kKeptBufferCapacity) std::string().swap(out);
   if (scratch.capacity() > kKeptBufferCapacity) std::string().swap(scratch);

@@ -30,6 +30,7 @@ struct LevelEpoch {
 struct Writer {
   std::shared_ptr<Output> output;
   LevelWriter* level_writer = nullptr;
+  SharedWriter* shared_writer = nullptr;  // when the sink offers it
   bool color = false;  // wrap the whole record in the level's colour
 };
 

@@ -7,8 +7,7 @@
 
 namespace logging {
 
-zestor::Error FdOutput::Write(std::string_view bytes) {
-  std::lock_guard<std::mutex> lock(mu_);
+zestor::Error FdOutput::WriteAll(std::string_view bytes) const {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
@@ -17,6 +16,65 @@ zestor::Error FdOutput::Write(std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
+  return {};
+}
+
+zestor::Error FdOutput::Write(std::string_view bytes) {
+  {
+    std::unique_lock<std::mutex> lock(mu_);
+    changed_.wait(lock, [this] { return !writing_; });
+    writing_ = true;
+  }
+  const zestor::Error error = WriteAll(bytes);
+  DrainAndRelease();
+  return error;
+}
+
+bool FdOutput::Claim(std::string_view record) {
+  std::unique_lock<std::mutex> lock(mu_);
+  // The writer leaves only with an empty queue, so a thread that finds no
+  // writer has nothing older to write first.
+  if (!writing_) {
+    writing_ = true;
+    return true;
+  }
+  changed_.wait(lock, [this] { return !writing_ || queued_.size() < kMaxQueuedBytes; });
+  if (!writing_) {
+    writing_ = true;
+    return true;
+  }
+  queued_.append(record);
+  return false;
+}
+
+void FdOutput::WriteClaimed(std::string_view record) {
+  (void)WriteAll(record);
+  DrainAndRelease();
+}
+
+void FdOutput::DrainAndRelease() {
+  std::string batch;
+  std::unique_lock<std::mutex> lock(mu_);
+  while (!queued_.empty()) {
+    batch.clear();
+    batch.swap(queued_);
+    changed_.notify_all();  // room in the queue again
+    lock.unlock();
+    (void)WriteAll(batch);
+    lock.lock();
+  }
+  writing_ = false;
+  // Keep the larger buffer for the next queue, unless it grew large.
+  if (batch.capacity() > queued_.capacity() && batch.capacity() <= 64 * 1024) {
+    batch.clear();
+    queued_.swap(batch);
+  }
+  changed_.notify_all();
+}
+
+zestor::Error FdOutput::Flush() {
+  std::unique_lock<std::mutex> lock(mu_);
+  changed_.wait(lock, [this] { return !writing_ && queued_.empty(); });
   return {};
 }
 

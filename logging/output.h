@@ -3,6 +3,7 @@
 // not be thread-safe for a single logger tree.
 #pragma once
 
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -44,22 +45,57 @@ class Flushable {
   virtual zestor::Error Flush() = 0;
 };
 
+// A sink that many threads log to at once. Instead of waiting for each
+// other's writes, a thread hands its record over with Claim: when another
+// thread is writing, the record joins a queue that thread writes before it
+// lets go; otherwise the caller becomes the writer and passes the record to
+// WriteClaimed. Records keep the order of their Claim calls, each one stays
+// whole within a single write call, and a writer leaves only when the queue is
+// empty, so no record waits for a later one.
+class SharedWriter {
+ public:
+  virtual ~SharedWriter() = default;
+  // Queues `record` (copied) and returns false, or returns true when the
+  // caller must write it with WriteClaimed.
+  virtual bool Claim(std::string_view record) = 0;
+  // Writes `record`, then every record queued meanwhile. Failures are
+  // ignored, as the logger ignores them.
+  virtual void WriteClaimed(std::string_view record) = 0;
+};
+
 // Writes straight to a file descriptor with write(2), retrying short writes
 // and interrupted calls. Does not own the descriptor.
 //
 // Loggers with different locks may share one sink (every request makes its
 // own root loggers on descriptor 2), and a pipe takes a write of more than
-// PIPE_BUF bytes in pieces that can interleave with other writers: so each
-// Write holds the sink's own lock until all its bytes are out.
-class FdOutput : public Output {
+// PIPE_BUF bytes in pieces that can interleave with other writers: so one
+// thread writes at a time, until all its bytes are out. Write returns once its
+// bytes are written; records handed over through SharedWriter may be written by
+// another thread, and records queued together go out in one write(2). Flush
+// waits until every record handed over so far is written.
+class FdOutput : public Output, public SharedWriter, public Flushable {
  public:
   explicit FdOutput(int fd) : fd_(fd) {}
   zestor::Error Write(std::string_view bytes) override;
   int FileDescriptor() const override { return fd_; }
+  bool Claim(std::string_view record) override;
+  void WriteClaimed(std::string_view record) override;
+  zestor::Error Flush() override;
 
  private:
-  int fd_;
+  // Queued bytes past which Claim waits for the writer to take them: a host
+  // that stops reading must not make the queue grow without bound.
+  static constexpr size_t kMaxQueuedBytes = 1 << 20;
+
+  zestor::Error WriteAll(std::string_view bytes) const;
+  // Writes the queue until it is empty, then gives up the writer's role.
+  void DrainAndRelease();
+
+  const int fd_;
   std::mutex mu_;
+  std::condition_variable changed_;  // writing_ or queued_ changed
+  bool writing_ = false;             // a thread holds the writer's role
+  std::string queued_;               // whole records, in Claim order
 };
 
 // The standard error stream as it was at process start: descriptor 2, which

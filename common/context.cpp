@@ -182,8 +182,10 @@ struct Node {
   // The nearest cancellable state on the way to the root; null when the
   // context can never end.
   std::shared_ptr<CancelState> cancel;
-  // Values of this node, searched from the back (newest first).
+  // Values of this node, searched from the back (newest first), then those
+  // of `shared`, which are older.
   std::vector<Entry> entries;
+  std::shared_ptr<const std::vector<Entry>> shared;
   // The nearest ancestor that holds values, so lookups skip cancel nodes.
   const Node* value_parent = nullptr;
 };
@@ -207,14 +209,23 @@ uint64_t HashKey(std::string_view key) {
   return hash ^ (hash >> 29);
 }
 
+bool HoldsValues(const Node& node) { return !node.entries.empty() || node.shared != nullptr; }
+
 std::shared_ptr<Node> NewChild(const std::shared_ptr<const Node>& parent) {
   auto node = std::make_shared<Node>();
   node->parent = parent;
   if (parent) {
     node->cancel = parent->cancel;
-    node->value_parent = parent->entries.empty() ? parent->value_parent : parent.get();
+    node->value_parent = HoldsValues(*parent) ? parent.get() : parent->value_parent;
   }
   return node;
+}
+
+const std::any* FindIn(const std::vector<Entry>& entries, uint64_t hash, std::string_view key) {
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (it->hash == hash && it->key == key) return &it->value;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -287,6 +298,29 @@ Context Context::WithValue(std::string key, std::any value) const {
   std::shared_ptr<Node> node = context_internal::NewChild(node_);
   uint64_t hash = context_internal::HashKey(key);
   node->entries.push_back({hash, std::move(key), std::move(value)});
+  return Context(std::move(node));
+}
+
+ContextValues::ContextValues(std::vector<std::pair<std::string, std::any>> values) {
+  if (values.empty()) return;
+  auto entries = std::make_shared<std::vector<context_internal::Entry>>();
+  entries->reserve(values.size());
+  for (auto& [key, value] : values) {
+    uint64_t hash = context_internal::HashKey(key);
+    entries->push_back({hash, std::move(key), std::move(value)});
+  }
+  entries_ = std::move(entries);
+}
+
+Context Context::WithValues(const ContextValues& shared,
+                            std::vector<std::pair<std::string, std::any>> values) const {
+  std::shared_ptr<Node> node = context_internal::NewChild(node_);
+  node->shared = shared.entries_;
+  node->entries.reserve(values.size());
+  for (auto& [key, value] : values) {
+    uint64_t hash = context_internal::HashKey(key);
+    node->entries.push_back({hash, std::move(key), std::move(value)});
+  }
   return Context(std::move(node));
 }
 
@@ -367,10 +401,11 @@ DoneCallback Context::OnDone(std::function<void()> callback) const {
 const std::any* Context::Value(std::string_view key) const {
   if (!node_) return nullptr;
   uint64_t hash = context_internal::HashKey(key);
-  const Node* node = node_->entries.empty() ? node_->value_parent : node_.get();
+  const Node* node = context_internal::HoldsValues(*node_) ? node_.get() : node_->value_parent;
   for (; node != nullptr; node = node->value_parent) {
-    for (auto it = node->entries.rbegin(); it != node->entries.rend(); ++it) {
-      if (it->hash == hash && it->key == key) return &it->value;
+    if (const std::any* value = context_internal::FindIn(node->entries, hash, key)) return value;
+    if (node->shared != nullptr) {
+      if (const std::any* value = context_internal::FindIn(*node->shared, hash, key)) return value;
     }
   }
   return nullptr;

@@ -25,6 +25,7 @@ namespace zestor {
 namespace context_internal {
 struct Node;
 struct CancelState;
+struct Entry;
 }  // namespace context_internal
 
 // The error of a context ended by its cancel function: "context canceled".
@@ -77,6 +78,23 @@ class DoneCallback {
   uint64_t id_ = 0;
 };
 
+// Values made once and put into many contexts: each key is hashed once, and
+// every context holding the set shares its values instead of copying them.
+// Immutable; copying it is one reference-count increment. With a repeated
+// key the last entry wins.
+class ContextValues {
+ public:
+  ContextValues() = default;
+  explicit ContextValues(std::vector<std::pair<std::string, std::any>> values);
+
+  bool empty() const { return entries_ == nullptr; }
+
+ private:
+  friend class Context;
+  // Null when empty.
+  std::shared_ptr<const std::vector<context_internal::Entry>> entries_;
+};
+
 class Context {
  public:
   using Clock = std::chrono::steady_clock;
@@ -100,6 +118,10 @@ class Context {
   // One child holding several values at once (cheaper than a chain of
   // WithValue; with a repeated key the last entry wins).
   Context WithValues(std::vector<std::pair<std::string, std::any>> values) const;
+  // One child holding `shared` and `values`; `values` are the newer, so they
+  // shadow `shared`'s under the same key.
+  Context WithValues(const ContextValues& shared,
+                     std::vector<std::pair<std::string, std::any>> values = {}) const;
 
   // --- Cancellation -------------------------------------------------------
 

@@ -83,6 +83,32 @@ TEST(ContextValuesTest, EmptyKeyIsAKeyLikeAnyOther) {
   EXPECT_EQ(similar.Value("sdk.proto.ov-logger-opt"), nullptr);
 }
 
+TEST(ContextValuesTest, SharedValuesAreOlderThanTheNodesOwnAndSharedAcrossContexts) {
+  const ContextValues shared({{"a", 1}, {"b", std::string("shared")}, {"a", 2}});
+  Context parent = Context().WithValue("b", std::string("parent")).WithValue("c", 3);
+  Context first = parent.WithValues(shared, {{"b", std::string("own")}});
+  // A node holding only shared values, behind a cancel node: lookups from
+  // below must still reach it.
+  auto [cancellable, cancel] = parent.WithValues(shared).WithCancel();
+  Context below = cancellable.WithValue("d", 4);
+
+  EXPECT_EQ(*first.Value<int>("a"), 2);
+  EXPECT_EQ(*first.Value<std::string>("b"), "own");
+  EXPECT_EQ(*first.Value<int>("c"), 3);
+  EXPECT_EQ(*below.Value<int>("a"), 2);
+  EXPECT_EQ(*below.Value<std::string>("b"), "shared");
+  EXPECT_EQ(*below.Value<int>("c"), 3);
+  EXPECT_EQ(*parent.Value<std::string>("b"), "parent");
+  EXPECT_EQ(parent.Value("a"), nullptr);
+  // Both contexts read the one stored value.
+  EXPECT_EQ(first.Value("a"), below.Value("a"));
+
+  Context empty = parent.WithValues(ContextValues(), {{"e", 5}});
+  EXPECT_EQ(*empty.Value<int>("e"), 5);
+  EXPECT_EQ(*empty.Value<int>("c"), 3);
+  cancel();
+}
+
 TEST(ContextCancelTest, CancelEndsTheChildNotTheParent) {
   auto [parent, cancel_parent] = Context().WithCancel();
   auto [child, cancel_child] = parent.WithCancel();

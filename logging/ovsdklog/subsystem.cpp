@@ -16,6 +16,12 @@ namespace {
 
 std::span<const logging::Arg> Span(logging::Args args) { return {args.begin(), args.size()}; }
 
+// Whether `held` is still alive and shares ownership with `root`.
+bool SameOwner(const std::weak_ptr<logging::Logger>& held,
+               const std::shared_ptr<logging::Logger>& root) {
+  return !held.expired() && !held.owner_before(root) && !root.owner_before(held);
+}
+
 // The subsystem loggers made last, one per subsystem name. Requests that
 // share a root logger (made once for the process) get the same subsystem
 // logger, which is then not made again for each of them. A logger depends
@@ -61,10 +67,6 @@ class MadeSubsystems {
     logging::Level level = logging::Level::NoLevel;
     std::shared_ptr<logging::Logger> logger;
   };
-  static bool SameOwner(const std::weak_ptr<logging::Logger>& held,
-                        const std::shared_ptr<logging::Logger>& root) {
-    return !held.expired() && !held.owner_before(root) && !root.owner_before(held);
-  }
 
   std::shared_mutex mu_;
   Entry entries_[kEntries];  // under mu_
@@ -74,6 +76,46 @@ class MadeSubsystems {
 MadeSubsystems& TheMadeSubsystems() {
   static MadeSubsystems* const made = new MadeSubsystems();
   return *made;
+}
+
+// The location offset of a subsystem made with `opts` under a root made
+// with `root_options`.
+int SubsystemOffset(const LoggerOpts& opts, const logging::LoggerOptions& root_options) {
+  return opts.AdditionalLocationOffset != 1 ? opts.AdditionalLocationOffset
+                                            : root_options.AdditionalLocationOffset;
+}
+
+// The subsystem's logger under `root`, made from the root's options unless
+// the same one was made last.
+std::shared_ptr<logging::Logger> SubsystemLogger(std::string_view subsystem,
+                                                 const std::shared_ptr<logging::Logger>& root,
+                                                 const logging::LoggerOptions& root_options,
+                                                 int offset, logging::Level level) {
+  std::shared_ptr<logging::Logger> logger =
+      TheMadeSubsystems().Find(subsystem, root, offset, level);
+  if (logger != nullptr) return logger;
+  logging::LoggerOptions subsystem_options = root_options;
+  subsystem_options.Name = root_options.Name + "." + std::string(subsystem);
+  subsystem_options.AdditionalLocationOffset = offset;
+  logger = logging::NewLogger(subsystem_options);
+  if (level != logging::Level::NoLevel) logger->SetLevel(level);
+  TheMadeSubsystems().Remember(subsystem, root, offset, level, logger);
+  return logger;
+}
+
+// Adds the SDK root's fields to `opts` when it asks for them. A
+// configuration without fields of its own takes the root's field map,
+// which shares its entries, instead of a copy of each field.
+void AddRootFields(const zestor::Context& ctx, LoggerOpts& opts) {
+  if (!opts.IncludeRootFields) return;
+  const LoggerOpts* root_opts = FindLoggerOpts(ctx, kSDKRootLoggerOptsKey);
+  if (root_opts == nullptr) return;
+  if (opts.Fields.empty()) {
+    opts.Fields = root_opts->Fields;
+    return;
+  }
+  root_opts->Fields.ForEach(
+      [&opts](const std::string& key, const logging::Value& value) { opts.Fields.Set(key, value); });
 }
 
 }  // namespace
@@ -86,20 +128,10 @@ zestor::Context NewSubsystem(const zestor::Context& ctx, std::string_view subsys
   LoggerOpts opts = ApplyLoggerOpts(options);
 
   std::shared_ptr<logging::Logger> logger;
-  bool made = false;
   if (const auto* root_options = ctx.Value<logging::LoggerOptions>(kSDKRootOptionsKey)) {
-    const int offset = opts.AdditionalLocationOffset != 1 ? opts.AdditionalLocationOffset
-                                                          : root_options->AdditionalLocationOffset;
-    logger = TheMadeSubsystems().Find(subsystem, *root, offset, opts.Level);
-    if (logger == nullptr) {
-      logging::LoggerOptions subsystem_options = *root_options;
-      subsystem_options.Name = root_options->Name + "." + std::string(subsystem);
-      subsystem_options.AdditionalLocationOffset = offset;
-      logger = logging::NewLogger(subsystem_options);
-      if (opts.Level != logging::Level::NoLevel) logger->SetLevel(opts.Level);
-      TheMadeSubsystems().Remember(subsystem, *root, offset, opts.Level, logger);
-    }
-    made = true;
+    logger = SubsystemLogger(subsystem, *root, *root_options, SubsystemOffset(opts, *root_options),
+                             opts.Level);
+    RecordSubsystemLevel(subsystem, opts.Level);
   } else {
     logger = (*root)->Named(subsystem);
     if (opts.AdditionalLocationOffset != 1) {
@@ -107,21 +139,79 @@ zestor::Context NewSubsystem(const zestor::Context& ctx, std::string_view subsys
           "Unable to create logging subsystem with AdditionalLocationOffset due to missing root "
           "logger options");
     }
+    RecordSubsystemLevel(subsystem, opts.Level);
+    if (opts.Level != logging::Level::NoLevel) logger->SetLevel(opts.Level);
   }
 
-  RecordSubsystemLevel(subsystem, opts.Level);
-  if (!made && opts.Level != logging::Level::NoLevel) logger->SetLevel(opts.Level);
-
-  if (opts.IncludeRootFields) {
-    if (const LoggerOpts* root_opts = FindLoggerOpts(ctx, kSDKRootLoggerOptsKey)) {
-      root_opts->Fields.ForEach([&opts](const std::string& key, const logging::Value& value) {
-        opts.Fields.Set(key, value);
-      });
-    }
-  }
-
+  AddRootFields(ctx, opts);
   return ctx.WithValues({{SubsystemLoggerOptsKey(subsystem), std::move(opts)},
                          {SubsystemKey(subsystem), std::move(logger)}});
+}
+
+struct SubsystemMaker::Made {
+  // What the logger was made for.
+  std::weak_ptr<logging::Logger> root;
+  int offset = 0;
+  logging::Level level = logging::Level::NoLevel;
+  // The logger, put into every request's context as it is.
+  zestor::ContextValues logger;
+  // The configuration with the level, before the root's fields.
+  LoggerOpts opts;
+};
+
+SubsystemMaker::SubsystemMaker(std::string subsystem, const Options& options,
+                               std::string level_variable, const zestor::Environment& environment)
+    : subsystem_(std::move(subsystem)),
+      logger_key_(SubsystemKey(subsystem_)),
+      opts_key_(SubsystemLoggerOptsKey(subsystem_)),
+      opts_(ApplyLoggerOpts(options)),
+      level_variable_(std::move(level_variable)),
+      environment_(environment) {}
+
+SubsystemMaker::~SubsystemMaker() = default;
+
+zestor::Context SubsystemMaker::Init(const zestor::Context& ctx) const {
+  const std::shared_ptr<logging::Logger>* root = FindLogger(ctx, kSDKRootKey);
+  if (root == nullptr || *root == nullptr) return ctx;
+  const logging::Level level =
+      logging::LevelFromString(environment_.Get(level_variable_).value_or(""));
+
+  const auto* root_options = ctx.Value<logging::LoggerOptions>(kSDKRootOptionsKey);
+  if (root_options == nullptr) {
+    // Without the root's options the subsystem is a child of the root
+    // logger itself, which is made with each request.
+    return NewSubsystem(ctx, subsystem_, {[this, level](LoggerOpts) {
+                          LoggerOpts opts = opts_;
+                          opts.Level = level;
+                          return opts;
+                        }});
+  }
+
+  const int offset = SubsystemOffset(opts_, *root_options);
+  std::shared_ptr<const Made> made;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    made = made_;
+  }
+  if (made == nullptr || made->level != level || made->offset != offset ||
+      !SameOwner(made->root, *root)) {
+    auto fresh = std::make_shared<Made>();
+    fresh->root = *root;
+    fresh->offset = offset;
+    fresh->level = level;
+    fresh->logger = zestor::ContextValues(
+        {{logger_key_, SubsystemLogger(subsystem_, *root, *root_options, offset, level)}});
+    fresh->opts = opts_;
+    fresh->opts.Level = level;
+    made = fresh;
+    std::lock_guard<std::mutex> lock(mu_);
+    made_ = made;
+  }
+  RecordSubsystemLevel(subsystem_, level);
+
+  LoggerOpts opts = made->opts;
+  AddRootFields(ctx, opts);
+  return ctx.WithValues(made->logger, {{opts_key_, std::move(opts)}});
 }
 
 zestor::Context SubsystemSetField(const zestor::Context& ctx, std::string_view subsystem,

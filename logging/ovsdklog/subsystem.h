@@ -4,11 +4,15 @@
 // created in this process is dropped.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <source_location>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/context.h"
+#include "common/environment.h"
 #include "logging/logger.h"
 #include "logging/ovsdklog/logger_opts.h"
 
@@ -24,6 +28,36 @@ inline constexpr std::string_view kNewLoggerWarning =
 // context unchanged when it has no SDK root logger.
 zestor::Context NewSubsystem(const zestor::Context& ctx, std::string_view subsystem,
                              const Options& options);
+
+// Makes one subsystem on many request contexts, as NewSubsystem(ctx,
+// subsystem, options) followed by a level read from `level_variable` with
+// LevelFromString, but the options are applied once and the subsystem's
+// logger is made again only when the SDK root logger, its location offset
+// or the level read changes. The level is read on every call, so a change
+// takes effect at once. Thread-safe; `environment` must outlive the object.
+class SubsystemMaker {
+ public:
+  SubsystemMaker(std::string subsystem, const Options& options, std::string level_variable,
+                 const zestor::Environment& environment = zestor::ProcessEnvironment());
+  ~SubsystemMaker();
+  SubsystemMaker(const SubsystemMaker&) = delete;
+  SubsystemMaker& operator=(const SubsystemMaker&) = delete;
+
+  zestor::Context Init(const zestor::Context& ctx) const;
+
+ private:
+  struct Made;
+
+  const std::string subsystem_;
+  const std::string logger_key_;
+  const std::string opts_key_;
+  // The options applied, without the level.
+  const LoggerOpts opts_;
+  const std::string level_variable_;
+  const zestor::Environment& environment_;
+  mutable std::mutex mu_;
+  mutable std::shared_ptr<const Made> made_;  // under mu_
+};
 
 // Sets a field added to every record of the subsystem.
 zestor::Context SubsystemSetField(const zestor::Context& ctx, std::string_view subsystem,

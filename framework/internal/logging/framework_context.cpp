@@ -22,6 +22,11 @@ zestor::Context InitContext(const zestor::Context& ctx, const zestor::Environmen
        ovsdklog::WithRootFields()});
 }
 
+FrameworkLoggers::FrameworkLoggers(const zestor::Environment& environment)
+    : maker_(std::string(kSubsystemFramework),
+             {ovsdklog::WithAdditionalLocationOffset(1), ovsdklog::WithRootFields()},
+             "OV_LOG_SDK_FRAMEWORK", environment) {}
+
 void FrameworkTrace(const zestor::Context& ctx, std::string_view message, logging::Args fields,
                     std::source_location location) {
   Write(ctx, logging::Level::Trace, message, fields, location);

@@ -10,6 +10,7 @@
 #include "common/context.h"
 #include "common/environment.h"
 #include "logging/logger.h"
+#include "logging/ovsdklog/subsystem.h"
 
 namespace framework_logging {
 
@@ -27,6 +28,21 @@ inline constexpr std::string_view kKeyValueType = "ov_value_type";
 // outlive the call.
 zestor::Context InitContext(const zestor::Context& ctx,
                             const zestor::Environment& environment = zestor::ProcessEnvironment());
+
+// InitContext for the requests of one server: the subsystem is made once per
+// SDK root logger and level, and put into each request's context in one
+// derivation. The level variable is read on every call. `environment` must
+// outlive the object.
+class FrameworkLoggers {
+ public:
+  explicit FrameworkLoggers(const zestor::Environment& environment = zestor::ProcessEnvironment());
+
+  // As InitContext(ctx, environment).
+  zestor::Context Init(const zestor::Context& ctx) const { return maker_.Init(ctx); }
+
+ private:
+  ovsdklog::SubsystemMaker maker_;
+};
 
 // Records on the "framework" subsystem; `fields` is a flat key, value list.
 void FrameworkTrace(const zestor::Context& ctx, std::string_view message, logging::Args fields = {},

@@ -16,7 +16,9 @@ namespace {
 
 using ovsdklog::testing::JsonRecord;
 
-class FrameworkContextTest : public ::testing::Test {
+// Every case runs with the subsystem made anew (InitContext) and made once
+// for the server (FrameworkLoggers).
+class FrameworkContextTest : public ::testing::TestWithParam<bool> {
  protected:
   zestor::Context Request() {
     ovsdklog::Options sdk = {ovsdklog::WithOutput(output_)};
@@ -25,7 +27,7 @@ class FrameworkContextTest : public ::testing::Test {
     ctx = protocol_logging::ProviderAddressContext(ctx, "registry.orvane.io/acme/zestor");
     ctx = protocol_logging::ProtocolVersionContext(ctx, "6.7");
     ctx = protocol_logging::RpcContext(ctx, "GetFunctions");
-    return InitContext(ctx, env_);
+    return GetParam() ? loggers_.Init(ctx) : InitContext(ctx, env_);
   }
   std::vector<JsonRecord> Records() {
     auto records = ovsdklog::testing::ParseRecords(output_->Contents());
@@ -33,10 +35,13 @@ class FrameworkContextTest : public ::testing::Test {
     return records.value_or(std::vector<JsonRecord>{});
   }
   zestor::MapEnvironment env_;
+  FrameworkLoggers loggers_{env_};
   std::shared_ptr<logging::MemoryOutput> output_ = std::make_shared<logging::MemoryOutput>();
 };
 
-TEST_F(FrameworkContextTest, RecordsCarryTheRequestFields) {
+INSTANTIATE_TEST_SUITE_P(MadeAnewAndMadeOnce, FrameworkContextTest, ::testing::Bool());
+
+TEST_P(FrameworkContextTest, RecordsCarryTheRequestFields) {
   zestor::Context ctx = Request();
   int line = __LINE__ + 1;
   FrameworkTrace(ctx, "Calling provider defined Function Definition",
@@ -56,7 +61,7 @@ TEST_F(FrameworkContextTest, RecordsCarryTheRequestFields) {
   EXPECT_TRUE(r.at("@caller").ends_with("framework_context_test.cpp:" + std::to_string(line)));
 }
 
-TEST_F(FrameworkContextTest, LevelFromItsVariable) {
+TEST_P(FrameworkContextTest, LevelFromItsVariable) {
   env_.Set("OV_LOG_SDK_FRAMEWORK", "error");
   zestor::Context ctx = Request();
   FrameworkTrace(ctx, "t");
@@ -72,7 +77,7 @@ TEST_F(FrameworkContextTest, LevelFromItsVariable) {
 
 // "OV_LOG_SDK_FRAMEWORK" unset, empty or not a level name: the framework
 // subsystem keeps the SDK root logger's level.
-TEST_F(FrameworkContextTest, WithoutALevelOfItsOwnTheFrameworkFollowsTheRoot) {
+TEST_P(FrameworkContextTest, WithoutALevelOfItsOwnTheFrameworkFollowsTheRoot) {
   struct Case {
     std::string name;
     std::map<std::string, std::string> variables;
@@ -105,7 +110,7 @@ TEST_F(FrameworkContextTest, WithoutALevelOfItsOwnTheFrameworkFollowsTheRoot) {
   }
 }
 
-TEST_F(FrameworkContextTest, AttributePathOnTheDerivedContextOnly) {
+TEST_P(FrameworkContextTest, AttributePathOnTheDerivedContextOnly) {
   zestor::Context ctx = Request();
   zestor::Context with_path = FrameworkWithAttributePath(ctx, "config.name");
   FrameworkDebug(with_path, "with");
@@ -116,6 +121,54 @@ TEST_F(FrameworkContextTest, AttributePathOnTheDerivedContextOnly) {
   EXPECT_EQ(records[0].at("ov_attribute_path"), "config.name");
   EXPECT_EQ(records[1].count("ov_attribute_path"), 0u);
   EXPECT_EQ(records[2].count("ov_attribute_path"), 0u);
+}
+
+// The subsystem made once is shared by the requests of one SDK root: each
+// request's records still carry that request's fields, a level read
+// differently applies to the next request, and a request under another
+// root (here with another output) never writes through the first root.
+TEST(FrameworkLoggersTest, SharedAcrossRequestsYetFollowsEachRequestAndRoot) {
+  zestor::MapEnvironment env;
+  auto first_output = std::make_shared<logging::MemoryOutput>();
+  auto second_output = std::make_shared<logging::MemoryOutput>();
+  const protocol_logging::RequestLoggers first_root({ovsdklog::WithOutput(first_output)}, {},
+                                                    {"OV_LOG_SDK", "OV_LOG_SDK_PROTO"}, env);
+  const protocol_logging::RequestLoggers second_root({ovsdklog::WithOutput(second_output)}, {},
+                                                     {"OV_LOG_SDK", "OV_LOG_SDK_PROTO"}, env);
+  const FrameworkLoggers loggers(env);
+  auto request = [&](const protocol_logging::RequestLoggers& root, std::string_view rpc) {
+    return loggers.Init(
+        root.InitWithRequestFields(zestor::Context(), "registry.orvane.io/acme/zestor", rpc,
+                                   "6.7", &protocol_logging::SecureRandom()));
+  };
+
+  FrameworkTrace(request(first_root, "GetFunctions"), "one");
+  FrameworkTrace(request(first_root, "CallFunction"), "two");
+  env.Set("OV_LOG_SDK_FRAMEWORK", "warn");
+  FrameworkTrace(request(first_root, "CallFunction"), "dropped");
+  FrameworkWarn(request(first_root, "CallFunction"), "three");
+  env.Set("OV_LOG_SDK_FRAMEWORK", "trace");
+  FrameworkTrace(request(second_root, "GetMetadata"), "four");
+
+  auto first = ovsdklog::testing::ParseRecords(first_output->Contents());
+  auto second = ovsdklog::testing::ParseRecords(second_output->Contents());
+  ASSERT_TRUE(first.has_value() && second.has_value());
+  ASSERT_EQ(first->size(), 3u) << first_output->Contents();
+  ASSERT_EQ(second->size(), 1u) << second_output->Contents();
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"one", "GetFunctions"}, {"two", "CallFunction"}, {"three", "CallFunction"}};
+  std::set<std::string> request_ids;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const JsonRecord& r = (*first)[i];
+    EXPECT_EQ(r.at("@message"), expected[i].first);
+    EXPECT_EQ(r.at("ov_rpc"), expected[i].second);
+    EXPECT_EQ(r.at("@module"), "sdk.framework");
+    EXPECT_EQ(r.count("ov_proto_version"), 0u);
+    request_ids.insert(r.at("ov_req_id"));
+  }
+  EXPECT_EQ(request_ids.size(), 3u);
+  EXPECT_EQ((*second)[0].at("@message"), "four");
+  EXPECT_EQ((*second)[0].at("ov_rpc"), "GetMetadata");
 }
 
 }  // namespace

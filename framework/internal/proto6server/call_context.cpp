@@ -2,17 +2,15 @@
 
 #include <utility>
 
-#include "framework/internal/logging/framework_context.h"
-
 namespace proto6server {
 
 CallContext::CallContext(const zestor::Context& incoming, ContextCancels* cancels, bool stoppable,
-                         const zestor::Environment& environment)
+                         const framework_logging::FrameworkLoggers& loggers)
     : cancels_(cancels) {
   auto [derived, cancel] = incoming.WithCancel();
   cancel_ = cancel;
   if (stoppable) id_ = cancels_->Register(std::move(cancel));
-  ctx_ = framework_logging::InitContext(derived, environment);
+  ctx_ = loggers.Init(derived);
 }
 
 CallContext::~CallContext() {

@@ -8,16 +8,16 @@
 #include <optional>
 
 #include "common/context.h"
-#include "common/environment.h"
+#include "framework/internal/logging/framework_context.h"
 #include "framework/internal/proto6server/context_cancels.h"
 
 namespace proto6server {
 
 class CallContext {
  public:
-  // `cancels` and `environment` must outlive the object.
+  // `cancels` and `loggers` must outlive the object.
   CallContext(const zestor::Context& incoming, ContextCancels* cancels, bool stoppable,
-              const zestor::Environment& environment);
+              const framework_logging::FrameworkLoggers& loggers);
   ~CallContext();
   CallContext(const CallContext&) = delete;
   CallContext& operator=(const CallContext&) = delete;

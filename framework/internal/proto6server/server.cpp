@@ -18,11 +18,11 @@ namespace proto6server {
 
 Server::Server(std::shared_ptr<const provider::Provider> provider,
                const zestor::Environment& environment)
-    : environment_(environment), framework_server_(std::move(provider)) {}
+    : framework_loggers_(environment), framework_server_(std::move(provider)) {}
 
 zestor::Result<ovprotov6::GetMetadataResponse> Server::GetMetadata(
     const zestor::Context& ctx, const ovprotov6::GetMetadataRequest& /*request*/) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   fwserver::GetMetadataResponse response;
   framework_server_.GetMetadata(call.ctx(), fwserver::GetMetadataRequest{}, &response);
   return toproto6::GetMetadataResponse(call.ctx(), response);
@@ -30,7 +30,7 @@ zestor::Result<ovprotov6::GetMetadataResponse> Server::GetMetadata(
 
 zestor::Result<ovprotov6::GetProviderSchemaResponse> Server::GetProviderSchema(
     const zestor::Context& ctx, const ovprotov6::GetProviderSchemaRequest& /*request*/) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   fwserver::GetProviderSchemaResponse response;
   framework_server_.GetProviderSchema(call.ctx(), fwserver::GetProviderSchemaRequest{}, &response);
   return toproto6::GetProviderSchemaResponse(call.ctx(), response);
@@ -38,7 +38,7 @@ zestor::Result<ovprotov6::GetProviderSchemaResponse> Server::GetProviderSchema(
 
 zestor::Result<ovprotov6::GetFunctionsResponse> Server::GetFunctions(
     const zestor::Context& ctx, const ovprotov6::GetFunctionsRequest& /*request*/) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   fwserver::GetFunctionsResponse response;
   framework_server_.GetFunctions(call.ctx(), fwserver::GetFunctionsRequest{}, &response);
   return toproto6::GetFunctionsResponse(call.ctx(), response);
@@ -46,7 +46,7 @@ zestor::Result<ovprotov6::GetFunctionsResponse> Server::GetFunctions(
 
 zestor::Result<ovprotov6::CallFunctionResponse> Server::CallFunction(
     const zestor::Context& ctx, const ovprotov6::CallFunctionRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   fwserver::CallFunctionResponse response;
 
   // Each step's error is folded into the response; the first one ends the
@@ -76,7 +76,7 @@ zestor::Result<ovprotov6::CallFunctionResponse> Server::CallFunction(
 
 zestor::Result<ovprotov6::ConfigureProviderResponse> Server::ConfigureProvider(
     const zestor::Context& ctx, const ovprotov6::ConfigureProviderRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   provider::ConfigureResponse response;
 
   auto [schema, schema_diagnostics] = framework_server_.ProviderSchema(call.ctx());
@@ -102,7 +102,7 @@ zestor::Result<ovprotov6::ConfigureProviderResponse> Server::ConfigureProvider(
 zestor::Result<ovprotov6::ValidateProviderConfigResponse> Server::ValidateProviderConfig(
     const zestor::Context& ctx, const ovprotov6::ValidateProviderConfigRequest& request) {
   // The protocol server never stops this call either.
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/false, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/false, framework_loggers_);
   fwserver::ValidateProviderConfigResponse response;
 
   auto [schema, schema_diagnostics] = framework_server_.ProviderSchema(call.ctx());

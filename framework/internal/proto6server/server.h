@@ -18,6 +18,7 @@
 #include "common/context.h"
 #include "common/environment.h"
 #include "framework/internal/fwserver/server.h"
+#include "framework/internal/logging/framework_context.h"
 #include "framework/internal/proto6server/context_cancels.h"
 #include "framework/provider/provider.h"
 #include "protocol/ovprotov6/provider_server.h"
@@ -98,7 +99,7 @@ class Server final : public ovprotov6::ProviderServerWithEphemeralResources {
   ovprotov6::Diagnostics EphemeralResourceCall(const zestor::Context& ctx,
                                                std::string_view type_name, std::string_view rpc);
 
-  const zestor::Environment& environment_;
+  const framework_logging::FrameworkLoggers framework_loggers_;
   fwserver::Server framework_server_;
   ContextCancels context_cancels_;
 };

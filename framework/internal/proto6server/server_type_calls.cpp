@@ -50,7 +50,7 @@ ovprotov6::Diagnostics Server::EphemeralResourceCall(const zestor::Context& ctx,
 
 zestor::Result<ovprotov6::ApplyResourceChangeResponse> Server::ApplyResourceChange(
     const zestor::Context& ctx, const ovprotov6::ApplyResourceChangeRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   ovprotov6::ApplyResourceChangeResponse response;
   response.Diagnostics = ResourceCall(call.ctx(), request.TypeName, "ApplyResourceChange");
   return response;
@@ -58,7 +58,7 @@ zestor::Result<ovprotov6::ApplyResourceChangeResponse> Server::ApplyResourceChan
 
 zestor::Result<ovprotov6::ImportResourceStateResponse> Server::ImportResourceState(
     const zestor::Context& ctx, const ovprotov6::ImportResourceStateRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   ovprotov6::ImportResourceStateResponse response;
   response.Diagnostics = ResourceCall(call.ctx(), request.TypeName, "ImportResourceState");
   return response;
@@ -66,7 +66,7 @@ zestor::Result<ovprotov6::ImportResourceStateResponse> Server::ImportResourceSta
 
 zestor::Result<ovprotov6::MoveResourceStateResponse> Server::MoveResourceState(
     const zestor::Context& ctx, const ovprotov6::MoveResourceStateRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   ovprotov6::MoveResourceStateResponse response;
   response.Diagnostics = ResourceCall(call.ctx(), request.TargetTypeName, "MoveResourceState");
   return response;
@@ -74,7 +74,7 @@ zestor::Result<ovprotov6::MoveResourceStateResponse> Server::MoveResourceState(
 
 zestor::Result<ovprotov6::PlanResourceChangeResponse> Server::PlanResourceChange(
     const zestor::Context& ctx, const ovprotov6::PlanResourceChangeRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   ovprotov6::PlanResourceChangeResponse response;
   response.Diagnostics = ResourceCall(call.ctx(), request.TypeName, "PlanResourceChange");
   return response;
@@ -82,7 +82,7 @@ zestor::Result<ovprotov6::PlanResourceChangeResponse> Server::PlanResourceChange
 
 zestor::Result<ovprotov6::ReadResourceResponse> Server::ReadResource(
     const zestor::Context& ctx, const ovprotov6::ReadResourceRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   ovprotov6::ReadResourceResponse response;
   response.Diagnostics = ResourceCall(call.ctx(), request.TypeName, "ReadResource");
   return response;
@@ -90,7 +90,7 @@ zestor::Result<ovprotov6::ReadResourceResponse> Server::ReadResource(
 
 zestor::Result<ovprotov6::UpgradeResourceStateResponse> Server::UpgradeResourceState(
     const zestor::Context& ctx, const ovprotov6::UpgradeResourceStateRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   ovprotov6::UpgradeResourceStateResponse response;
   response.Diagnostics = ResourceCall(call.ctx(), request.TypeName, "UpgradeResourceState");
   return response;
@@ -98,7 +98,7 @@ zestor::Result<ovprotov6::UpgradeResourceStateResponse> Server::UpgradeResourceS
 
 zestor::Result<ovprotov6::ValidateResourceConfigResponse> Server::ValidateResourceConfig(
     const zestor::Context& ctx, const ovprotov6::ValidateResourceConfigRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   ovprotov6::ValidateResourceConfigResponse response;
   response.Diagnostics = ResourceCall(call.ctx(), request.TypeName, "ValidateResourceConfig");
   return response;
@@ -106,7 +106,7 @@ zestor::Result<ovprotov6::ValidateResourceConfigResponse> Server::ValidateResour
 
 zestor::Result<ovprotov6::ReadDataSourceResponse> Server::ReadDataSource(
     const zestor::Context& ctx, const ovprotov6::ReadDataSourceRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   ovprotov6::ReadDataSourceResponse response;
   response.Diagnostics = DataSourceCall(call.ctx(), request.TypeName, "ReadDataSource");
   return response;
@@ -114,7 +114,7 @@ zestor::Result<ovprotov6::ReadDataSourceResponse> Server::ReadDataSource(
 
 zestor::Result<ovprotov6::ValidateDataResourceConfigResponse> Server::ValidateDataResourceConfig(
     const zestor::Context& ctx, const ovprotov6::ValidateDataResourceConfigRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   ovprotov6::ValidateDataResourceConfigResponse response;
   response.Diagnostics = DataSourceCall(call.ctx(), request.TypeName, "ValidateDataResourceConfig");
   return response;
@@ -122,7 +122,7 @@ zestor::Result<ovprotov6::ValidateDataResourceConfigResponse> Server::ValidateDa
 
 zestor::Result<ovprotov6::OpenEphemeralResourceResponse> Server::OpenEphemeralResource(
     const zestor::Context& ctx, const ovprotov6::OpenEphemeralResourceRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   ovprotov6::OpenEphemeralResourceResponse response;
   response.Diagnostics =
       EphemeralResourceCall(call.ctx(), request.TypeName, "OpenEphemeralResource");
@@ -131,7 +131,7 @@ zestor::Result<ovprotov6::OpenEphemeralResourceResponse> Server::OpenEphemeralRe
 
 zestor::Result<ovprotov6::RenewEphemeralResourceResponse> Server::RenewEphemeralResource(
     const zestor::Context& ctx, const ovprotov6::RenewEphemeralResourceRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   ovprotov6::RenewEphemeralResourceResponse response;
   response.Diagnostics =
       EphemeralResourceCall(call.ctx(), request.TypeName, "RenewEphemeralResource");
@@ -140,7 +140,7 @@ zestor::Result<ovprotov6::RenewEphemeralResourceResponse> Server::RenewEphemeral
 
 zestor::Result<ovprotov6::CloseEphemeralResourceResponse> Server::CloseEphemeralResource(
     const zestor::Context& ctx, const ovprotov6::CloseEphemeralResourceRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   ovprotov6::CloseEphemeralResourceResponse response;
   response.Diagnostics =
       EphemeralResourceCall(call.ctx(), request.TypeName, "CloseEphemeralResource");
@@ -150,7 +150,7 @@ zestor::Result<ovprotov6::CloseEphemeralResourceResponse> Server::CloseEphemeral
 zestor::Result<ovprotov6::ValidateEphemeralResourceConfigResponse>
 Server::ValidateEphemeralResourceConfig(
     const zestor::Context& ctx, const ovprotov6::ValidateEphemeralResourceConfigRequest& request) {
-  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, environment_);
+  CallContext call(ctx, &context_cancels_, /*stoppable=*/true, framework_loggers_);
   ovprotov6::ValidateEphemeralResourceConfigResponse response;
   response.Diagnostics =
       EphemeralResourceCall(call.ctx(), request.TypeName, "ValidateEphemeralResourceConfig");

@@ -58,11 +58,23 @@ zestor::Context InitContext(const zestor::Context& ctx, const ovsdklog::Options&
   return ovsdklog::NewRootProviderLogger(result, provider_options);
 }
 
+// The keys of the three configurations that take the request's fields.
+constexpr size_t kOptsCount = 3;
+constexpr size_t kProtoOpts = 1;
+std::string_view OptsKey(size_t i) {
+  const std::string_view keys[kOptsCount] = {ovsdklog::kSDKRootLoggerOptsKey, ProtoOptsKey(),
+                                             ovsdklog::kProviderRootLoggerOptsKey};
+  return keys[i];
+}
+
 struct RequestLoggers::Made {
   // What the level variables read when the loggers were made.
   std::vector<std::optional<std::string>> levels;
-  // The context values InitContext adds: the loggers and their options.
-  std::vector<std::pair<std::string, std::any>> values;
+  // The loggers and their structured-logger options, shared by every request.
+  zestor::ContextValues loggers;
+  // The configurations InitContext stores, copied into each request, which
+  // sets its fields on them; empty where InitContext stored none.
+  std::optional<ovsdklog::LoggerOpts> opts[kOptsCount];
   logging::Level proto_level = logging::Level::NoLevel;
 };
 
@@ -81,17 +93,19 @@ std::shared_ptr<const RequestLoggers::Made> RequestLoggers::Make(
   const zestor::Context base =
       InitContext(zestor::Context(), sdk_options_, provider_options_, environment_);
   const std::string proto_key = ovsdklog::SubsystemKey(kSubsystemProto);
-  const std::string proto_opts_key = ovsdklog::SubsystemLoggerOptsKey(kSubsystemProto);
+  std::vector<std::pair<std::string, std::any>> loggers;
   for (std::string_view key :
-       {ovsdklog::kSDKRootKey, ovsdklog::kSDKRootOptionsKey, ovsdklog::kSDKRootLoggerOptsKey,
-        std::string_view(proto_key), std::string_view(proto_opts_key), ovsdklog::kProviderRootKey,
-        ovsdklog::kProviderRootOptionsKey, ovsdklog::kProviderRootLoggerOptsKey}) {
-    if (const std::any* value = base.Value(key))
-      made->values.emplace_back(std::string(key), *value);
+       {ovsdklog::kSDKRootKey, ovsdklog::kSDKRootOptionsKey, std::string_view(proto_key),
+        ovsdklog::kProviderRootKey, ovsdklog::kProviderRootOptionsKey}) {
+    if (const std::any* value = base.Value(key)) loggers.emplace_back(std::string(key), *value);
   }
-  if (const ovsdklog::LoggerOpts* opts = ovsdklog::FindLoggerOpts(base, proto_opts_key)) {
-    made->proto_level = opts->Level;
+  made->loggers = zestor::ContextValues(std::move(loggers));
+  for (size_t i = 0; i < kOptsCount; ++i) {
+    if (const ovsdklog::LoggerOpts* opts = ovsdklog::FindLoggerOpts(base, OptsKey(i))) {
+      made->opts[i] = *opts;
+    }
   }
+  if (made->opts[kProtoOpts]) made->proto_level = made->opts[kProtoOpts]->Level;
   return made;
 }
 
@@ -116,7 +130,12 @@ std::shared_ptr<const RequestLoggers::Made> RequestLoggers::Current() const {
 }
 
 zestor::Context RequestLoggers::Init(const zestor::Context& ctx) const {
-  return ctx.WithValues(Current()->values);
+  const std::shared_ptr<const Made> made = Current();
+  std::vector<std::pair<std::string, std::any>> values;
+  for (size_t i = 0; i < kOptsCount; ++i) {
+    if (made->opts[i]) values.emplace_back(std::string(OptsKey(i)), *made->opts[i]);
+  }
+  return ctx.WithValues(made->loggers, std::move(values));
 }
 
 zestor::Context RequestLoggers::InitWithRequestFields(const zestor::Context& ctx,
@@ -126,37 +145,34 @@ zestor::Context RequestLoggers::InitWithRequestFields(const zestor::Context& ctx
                                                       RandomSource* random) const {
   const std::shared_ptr<const Made> made = Current();
   const std::string request_id = RequestId(random);
-  const std::string_view opts_keys[] = {ovsdklog::kSDKRootLoggerOptsKey, ProtoOptsKey(),
-                                        ovsdklog::kProviderRootLoggerOptsKey};
-  auto with_fields = [&](ovsdklog::LoggerOpts opts, std::string_view key) {
-    opts.Fields.Set(kKeyRequestId, request_id);
-    opts.Fields.Set(kKeyProviderAddress, address);
-    opts.Fields.Set(kKeyRpc, rpc);
-    if (key == ProtoOptsKey()) opts.Fields.Set(kKeyProtocolVersion, version);
-    return opts;
-  };
+  // The request's fields, set once and shared by every configuration that
+  // holds no fields of its own (the usual case); the "proto" subsystem's
+  // adds the protocol version in front of the same entries.
+  ovsdklog::FieldMap fields;
+  fields.Set(kKeyRequestId, request_id);
+  fields.Set(kKeyProviderAddress, address);
+  fields.Set(kKeyRpc, rpc);
+  ovsdklog::FieldMap proto_fields = fields;
+  proto_fields.Set(kKeyProtocolVersion, version);
 
   std::vector<std::pair<std::string, std::any>> values;
-  values.reserve(made->values.size() + std::size(opts_keys));
-  bool found[std::size(opts_keys)] = {};
-  for (const auto& [key, value] : made->values) {
-    const auto* opts_key = std::find(std::begin(opts_keys), std::end(opts_keys), key);
-    const auto* opts = std::any_cast<ovsdklog::LoggerOpts>(&value);
-    if (opts_key == std::end(opts_keys) || opts == nullptr) {
-      values.emplace_back(key, value);
-      continue;
+  values.reserve(kOptsCount);
+  for (size_t i = 0; i < kOptsCount; ++i) {
+    // Options the loggers did not set come from the parent context, as the
+    // fields would be set on them after Init.
+    ovsdklog::LoggerOpts opts =
+        made->opts[i] ? *made->opts[i] : ovsdklog::CopyLoggerOpts(ctx, OptsKey(i));
+    const ovsdklog::FieldMap& request_fields = i == kProtoOpts ? proto_fields : fields;
+    if (opts.Fields.empty()) {
+      opts.Fields = request_fields;
+    } else {
+      request_fields.ForEach([&opts](const std::string& key, const logging::Value& value) {
+        opts.Fields.Set(key, value);
+      });
     }
-    found[opts_key - std::begin(opts_keys)] = true;
-    values.emplace_back(key, with_fields(*opts, key));
+    values.emplace_back(std::string(OptsKey(i)), std::move(opts));
   }
-  // Options the loggers did not set come from the parent context, as the
-  // fields would be set on them after Init.
-  for (size_t i = 0; i < std::size(opts_keys); ++i) {
-    if (found[i]) continue;
-    values.emplace_back(std::string(opts_keys[i]),
-                        with_fields(ovsdklog::CopyLoggerOpts(ctx, opts_keys[i]), opts_keys[i]));
-  }
-  return ctx.WithValues(std::move(values));
+  return ctx.WithValues(made->loggers, std::move(values));
 }
 
 zestor::Context RequestIdContext(const zestor::Context& ctx, RandomSource* random) {

@@ -55,7 +55,8 @@ class ProtocolContextTest : public ::testing::TestWithParam<Builders> {
  protected:
   // A request context built the way the protocol server builds it.
   zestor::Context Request(std::string_view provider_name = "zestor",
-                          RandomSource* random = &SecureRandom()) {
+                          RandomSource* random = &SecureRandom(),
+                          const zestor::Context& parent = zestor::Context()) {
     ovsdklog::Options sdk = {ovsdklog::WithOutput(output_)};
     ovsdklog::Options provider = {
         ovsdklog::WithOutput(output_), ovsdklog::WithLogName(std::string(provider_name)),
@@ -71,10 +72,10 @@ class ProtocolContextTest : public ::testing::TestWithParam<Builders> {
                                          "OV_LOG_PROVIDER", {std::string(provider_name)})},
             env_);
       }
-      return loggers->InitWithRequestFields(zestor::Context(), "registry.orvane.io/acme/zestor",
+      return loggers->InitWithRequestFields(parent, "registry.orvane.io/acme/zestor",
                                             "CallFunction", "6.7", random);
     } else {
-      ctx = InitContext(zestor::Context(), sdk, provider, env_);
+      ctx = InitContext(parent, sdk, provider, env_);
     }
     if (GetParam() == Builders::kSeparate) {
       ctx = RequestIdContext(ctx, random);
@@ -331,6 +332,25 @@ TEST_P(ProtocolContextTest, CallFieldsWinOverContextFields) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].at("ov_rpc"), "Override");
   EXPECT_EQ(records[0].at("extra"), "4");
+}
+
+// Fields the parent context already set on the SDK root stay on its
+// records; a request field under the same key replaces the parent's.
+TEST_P(ProtocolContextTest, ParentRootFieldsStayAndRequestFieldsReplaceThem) {
+  zestor::Context parent = ovsdklog::SetField(zestor::Context(), "parent_field", "kept");
+  parent = ovsdklog::SetField(parent, "ov_rpc", "from the parent");
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    output_->Clear();
+    zestor::Context ctx = Request("zestor", &SecureRandom(), parent);
+    ovsdklog::Trace(ctx, "root");
+    std::vector<JsonRecord> records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].at("parent_field"), "kept");
+    EXPECT_EQ(records[0].at("ov_rpc"), "CallFunction");
+    EXPECT_EQ(records[0].at("ov_provider_addr"), "registry.orvane.io/acme/zestor");
+    EXPECT_EQ(records[0].count("ov_req_id"), 1u);
+  }
 }
 
 TEST_P(ProtocolContextTest, LocationsCanBeSwitchedOff) {

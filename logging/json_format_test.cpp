@@ -165,6 +165,32 @@ TEST_F(JsonFormatTest, ManyFieldsBeyondInlineStorage) {
   EXPECT_EQ(r.members.back().first, "k39");
 }
 
+// Keys that only their ninth or later byte tells apart, keys shorter than
+// eight bytes (also with a zero byte), keys below and among the fixed ones,
+// and repeats of a key in and out of order: all in byte order, the last of
+// each key winning.
+TEST_F(JsonFormatTest, KeyOrderBeyondTheFirstEightBytes) {
+  const std::string nul_a("ab\0", 3);
+  const std::string nul_b("ab\0\x01", 4);
+  auto log = Make({.Name = "n", .DisableTime = true})
+                 ->With({"ov_provider_name", "p1", "ov_provider_addr", "a1", "@module", "m"});
+  log->Info("msg", {"ov_provider_add", 1, "ab", 2, nul_b, 3, nul_a, 4, "ov_provider_addr", "a2",
+                    "!", 5, "@lev", 6, "ab", 7, "\x7f", 8});
+  EXPECT_EQ(out_->Contents(),
+            "{\"!\":5,\"@lev\":6,\"@level\":\"info\",\"@message\":\"msg\",\"@module\":\"n\","
+            "\"ab\":7,\"ab\\u0000\":4,\"ab\\u0000\\u0001\":3,\"ov_provider_add\":1,"
+            "\"ov_provider_addr\":\"a2\",\"ov_provider_name\":\"p1\",\"\x7f\":8}\n");
+}
+
+// The warning record keeps every fixed member in its place around "@warn".
+TEST_F(JsonFormatTest, WarningAmongAllFixedMembers) {
+  Make({.Name = "sdk", .IncludeLocation = true})
+      ->Error("m", {"nan", std::nan(""), "a", 1, CapturedStacktrace("trace")});
+  const Json r = Record();
+  EXPECT_EQ(r.Keys(), (std::vector<std::string>{"@caller", "@level", "@message", "@module",
+                                                "@timestamp", "@warn", "stacktrace"}));
+}
+
 }  // namespace
 }  // namespace logging
 

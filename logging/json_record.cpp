@@ -1,8 +1,9 @@
 // The JSON form of a record: one object per line, members in ascending byte
 // order of their keys, a later member replacing an earlier one of the same key.
-#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "logging/json_writer.h"
 #include "logging/record.h"
@@ -11,129 +12,224 @@
 namespace logging {
 namespace {
 
+// The first eight bytes of a key as a big-endian number, zero-padded: when
+// two prefixes differ, they order their keys as the keys' bytes do. Keys are
+// short, often with a common start ("ov_..."), so most comparisons end here.
+constexpr uint64_t KeyPrefix(std::string_view key) {
+  uint64_t x = 0;
+  if (!std::is_constant_evaluated() && key.size() >= 8) {
+    std::memcpy(&x, key.data(), 8);
+    return __builtin_bswap64(x);
+  }
+  const size_t n = key.size() < 8 ? key.size() : 8;
+  for (size_t i = 0; i < n; ++i) {
+    x |= uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * i);
+  }
+  return x;
+}
+
 struct Member {
+  uint64_t prefix;
   std::string_view key;
   Arg value;
-  bool fixed = false;  // a member the logger adds; wins over a field of its key
-  // Known to need no escaping; otherwise WriteMembers finds out.
-  bool plain_key = false;
-  bool plain_value = false;
-  bool skip = false;  // replaced by a later member of the same key
 };
-using Members = InlineList<Member, 24>;
 
-// Byte order of two keys. Keys are short, often with a common prefix
-// ("ov_..."): the first eight bytes are compared as one number.
-inline bool KeyLess(std::string_view a, std::string_view b) {
+// Byte order of keys whose prefixes are equal.
+[[gnu::noinline]] bool KeyLessSlow(std::string_view a, std::string_view b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
-  size_t i = 0;
-  if (n >= 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a.data(), 8);
-    std::memcpy(&y, b.data(), 8);
-    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
-    i = 8;
-  }
-  for (; i < n; ++i) {
-    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
-  }
-  return a.size() < b.size();
+  const int c = std::memcmp(a.data(), b.data(), n);
+  return c != 0 ? c < 0 : a.size() < b.size();
+}
+inline bool Less(const Member& a, const Member& b) {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  return KeyLessSlow(a.key, b.key);
+}
+inline bool SameKey(const Member& a, const Member& b) {
+  return a.prefix == b.prefix && a.key == b.key;
 }
 
-// Whether `a` goes before `b`: by key, fields before fixed members of the
-// same key.
-inline bool Before(const Member& a, const Member& b) {
-  if (KeyLess(a.key, b.key)) return true;
-  return !a.fixed && b.fixed && a.key == b.key;
-}
+// Up to seven members the logger adds, in their key order; each wins over a
+// field of its key. Their keys need no escaping.
+struct FixedMembers {
+  Member items[7];
+  size_t size = 0;
+  void Add(const Member& m) { items[size++] = m; }
+};
 
-// Sorts by key, keeping fields of equal keys in their original order and
-// fixed members after them.
-void SortMembers(Members& m) {
-  Member* d = m.data();
-  const size_t n = m.size();
-  for (size_t i = 1; i < n; ++i) {
-    const Member item = d[i];
+struct FixedKey {
+  uint64_t prefix;
+  std::string_view key;
+};
+constexpr FixedKey Fixed(std::string_view key) { return FixedKey{KeyPrefix(key), key}; }
+
+// The members in output order, as pointers: the call's fields sorted stably
+// (equal keys keep their order) merged with the fixed members, which go after
+// fields of the same key.
+using Order = InlineList<const Member*, 32>;
+
+void Merge(Order& order, InlineList<Member, 24>& fields, const FixedMembers& fixed) {
+  // Insertion sort of indices: fields arrive nearly sorted (the logger's
+  // own fields are kept in order), so this is close to one pass.
+  const size_t n = fields.size();
+  InlineList<uint32_t, 24> index;
+  const Member* f = fields.data();
+  for (size_t i = 0; i < n; ++i) {
+    index.push_back(static_cast<uint32_t>(i));
+    uint32_t* d = index.data();
     size_t j = i;
-    while (j > 0 && Before(item, d[j - 1])) {
+    while (j > 0 && Less(f[i], f[d[j - 1]])) {
       d[j] = d[j - 1];
       --j;
     }
-    d[j] = item;
+    d[j] = static_cast<uint32_t>(i);
+  }
+  size_t a = 0, b = 0;
+  while (a < n || b < fixed.size) {
+    if (b == fixed.size || (a < n && !Less(fixed.items[b], f[index[a]]))) {
+      order.push_back(&f[index[a++]]);
+    } else {
+      order.push_back(&fixed.items[b++]);
+    }
   }
 }
 
-// Writes the sorted members, the last of each run of equal keys winning.
-// Members whose key and text value need no escaping, nearly all of them, are
-// copied straight into room made once for the whole record; the others go
-// through the general writers.
-bool WriteMembers(std::string& out, Members& m, bool escape_html) {
-  size_t bound = 3;  // "{", "}" and the line end
-  for (size_t i = 0; i < m.size(); ++i) {
-    Member& member = m[i];
-    member.skip = i + 1 < m.size() && !KeyLess(member.key, m[i + 1].key);
-    if (member.skip) continue;
-    if (!member.plain_key) member.plain_key = IsPlainJSONString(member.key, escape_html);
-    if (!member.plain_value) {
-      member.plain_value = member.value.kind() == ValueKind::kText &&
-                           IsPlainJSONString(member.value.text(), escape_html);
-    }
-    // ',' '"' key '"' ':' and, for a plain value, '"' value '"'.
-    bound += member.key.size() + 4 + (member.plain_value ? member.value.text().size() + 2 : 0);
+// Room in `out` for the fast paths, made once per record; the general
+// writers append to `out` itself, and the room is made again after them.
+class Room {
+ public:
+  Room(std::string& out, size_t bound) : out_(out) {
+    const size_t start = out.size();
+    out.resize(start + bound);
+    p_ = out.data() + start;
   }
-
-  const size_t start = out.size();
-  out.resize(start + bound);
-  char* p = out.data() + start;
-  // Hands the buffer to a general writer and makes room again afterwards:
-  // what is still unused covers every member after this one.
-  const auto general = [&](const auto& write) {
-    const size_t pos = static_cast<size_t>(p - out.data());
-    const size_t rest = out.size() - pos;
-    out.resize(pos);
-    const bool ok = write();
-    const size_t end = out.size();
-    out.resize(end + rest);
-    p = out.data() + end;
+  char*& p() { return p_; }
+  // Hands `out` to `write` at the current position; what is still unused
+  // covers every member after the one being written.
+  template <typename Fn>
+  bool General(const Fn& write) {
+    const size_t pos = static_cast<size_t>(p_ - out_.data());
+    const size_t rest = out_.size() - pos;
+    out_.resize(pos);
+    const bool ok = write(out_);
+    const size_t end = out_.size();
+    out_.resize(end + rest);
+    p_ = out_.data() + end;
     return ok;
-  };
-  const auto copy = [&p](std::string_view text) {
-    std::memcpy(p, text.data(), text.size());
-    p += text.size();
-  };
+  }
+  void Finish() { out_.resize(static_cast<size_t>(p_ - out_.data())); }
 
+ private:
+  std::string& out_;
+  char* p_;
+};
+
+// Room for a value written by the fast paths: texts between quotes, and the
+// scalars that have a short fixed form.
+inline size_t ValueBound(const Arg& v) {
+  switch (v.kind()) {
+    case ValueKind::kText:
+      return v.text().size() + 2;
+    case ValueKind::kInt:
+    case ValueKind::kUint:
+      return 20;
+    case ValueKind::kBool:
+    case ValueKind::kNull:
+      return 5;
+    default:
+      return 0;
+  }
+}
+
+// Writes `"text"` at `p` when it needs no escaping.
+inline bool PlainString(char*& p, std::string_view text, bool escape_html) {
+  if (!CopyIfPlainJSON(p + 1, text.data(), text.size(), escape_html)) return false;
+  p[0] = '"';
+  p[text.size() + 1] = '"';
+  p += text.size() + 2;
+  return true;
+}
+
+// Writes the members in `order`, the last of each run of equal keys winning.
+bool WriteMembers(std::string& out, const Order& order, bool escape_html) {
+  const size_t n = order.size();
+  const Member* const* m = order.data();
+  size_t bound = 3;  // "{", "}" and the line end
+  for (size_t i = 0; i < n; ++i) {
+    bound += m[i]->key.size() + 4 + ValueBound(m[i]->value);  // ',' '"' key '"' ':'
+  }
+  Room room(out, bound);
+  char*& p = room.p();
   *p++ = '{';
   bool first = true;
-  for (size_t i = 0; i < m.size(); ++i) {
-    const Member& member = m[i];
-    if (member.skip) continue;
+  for (size_t i = 0; i < n; ++i) {
+    const Member& member = *m[i];
+    if (i + 1 < n && SameKey(member, *m[i + 1])) continue;
     if (!first) *p++ = ',';
     first = false;
-    if (member.plain_key) {
-      *p++ = '"';
-      copy(member.key);
-      *p++ = '"';
+    if (PlainString(p, member.key, escape_html)) {
       *p++ = ':';
     } else {
-      general([&] {
-        AppendJSONString(out, member.key, escape_html);
-        out += ':';
+      room.General([&](std::string& o) {
+        AppendJSONString(o, member.key, escape_html);
+        o += ':';
         return true;
       });
     }
-    if (member.plain_value) {
-      *p++ = '"';
-      copy(member.value.text());
-      *p++ = '"';
-    } else if (!general([&] { return AppendJSONValue(out, member.value, escape_html); })) {
+    const Arg& v = member.value;
+    switch (v.kind()) {
+      case ValueKind::kText:
+        if (PlainString(p, v.text(), escape_html)) continue;
+        break;
+      case ValueKind::kInt:
+        p = std::to_chars(p, p + 20, v.int_value()).ptr;
+        continue;
+      case ValueKind::kUint:
+        p = std::to_chars(p, p + 20, v.uint_value()).ptr;
+        continue;
+      case ValueKind::kBool:
+        if (v.bool_value()) {
+          std::memcpy(p, "true", 4);
+          p += 4;
+        } else {
+          std::memcpy(p, "false", 5);
+          p += 5;
+        }
+        continue;
+      case ValueKind::kNull:
+        std::memcpy(p, "null", 4);
+        p += 4;
+        continue;
+      default:
+        break;
+    }
+    if (!room.General([&](std::string& o) { return AppendJSONValue(o, v, escape_html); })) {
       return false;
     }
   }
   *p++ = '}';
   *p++ = '\n';
-  out.resize(static_cast<size_t>(p - out.data()));
+  room.Finish();
   return true;
 }
+
+// An owning value seen through the Arg of its scalar, so that the fast
+// paths take it; lists and maps stay as they are.
+inline Arg Direct(const Arg& a) {
+  if (a.kind() != ValueKind::kValue) return a;
+  const ValueKind k = a.value().kind();
+  if (k == ValueKind::kList || k == ValueKind::kMap) return a;
+  return ViewOf(a.value());
+}
+
+constexpr FixedKey kCallerKey = Fixed("@caller");
+constexpr FixedKey kLevelKey = Fixed("@level");
+constexpr FixedKey kMessageKey = Fixed("@message");
+constexpr FixedKey kModuleKey = Fixed("@module");
+constexpr FixedKey kTimestampKey = Fixed("@timestamp");
+constexpr FixedKey kStacktraceKey = Fixed("stacktrace");
+constexpr FixedKey kWarnKey = Fixed("@warn");
+
+Member With(const FixedKey& k, Arg value) { return Member{k.prefix, k.key, value}; }
 
 }  // namespace
 
@@ -151,60 +247,74 @@ void FormatJSON(std::string& out, const Record& r, const TimeLayout& layout, boo
   }
   if (r.location != nullptr) {
     scratch += r.location->file_name();
+    char line[12];
     scratch += ':';
-    AppendText(scratch, Arg(r.location->line()));
+    scratch.append(line, std::to_chars(line, line + sizeof line, r.location->line()).ptr);
   }
   const size_t caller_end = scratch.size();
   // Offsets of non-text keys, rendered after the fixed texts.
   InlineList<size_t, 8> key_ends;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (!fields[i].key.IsText()) {
-      AppendText(scratch, fields[i].key);
+    const Arg& key = fields[i].key;
+    if (key.kind() != ValueKind::kText && !key.IsText()) {
+      AppendText(scratch, key);
       key_ends.push_back(scratch.size());
     }
   }
   const std::string_view texts(scratch);
 
-  // The fixed members go first, in their sorted order, so that sorting
-  // rarely has to move them.
-  const auto fixed = [&](Members& m) {
-    if (r.location != nullptr) {
-      m.push_back({"@caller", Arg(texts.substr(time_end, caller_end - time_end)), true, true});
-    }
-    m.push_back({"@level", Arg(LevelJSONName(r.level)), true, true, true});
-    m.push_back({"@message", Arg(r.message), true, true});
-    if (!r.name.empty()) m.push_back({"@module", Arg(r.name), true, true});
-    if (r.has_time) m.push_back({"@timestamp", Arg(texts.substr(0, time_end)), true, true});
-    if (r.has_stacktrace) m.push_back({"stacktrace", Arg(r.stacktrace), true, true});
-  };
+  FixedMembers fixed;
+  if (r.location != nullptr) {
+    fixed.Add(With(kCallerKey, Arg(texts.substr(time_end, caller_end - time_end))));
+  }
+  fixed.Add(With(kLevelKey, Arg(LevelJSONName(r.level))));
+  fixed.Add(With(kMessageKey, Arg(r.message)));
+  if (!r.name.empty()) fixed.Add(With(kModuleKey, Arg(r.name)));
+  if (r.has_time) fixed.Add(With(kTimestampKey, Arg(texts.substr(0, time_end))));
+  if (r.has_stacktrace) fixed.Add(With(kStacktraceKey, Arg(r.stacktrace)));
 
-  Members members;
-  fixed(members);
+  InlineList<Member, 24> members;
   size_t key_index = 0;
   size_t key_start = caller_end;
   for (size_t i = 0; i < fields.size(); ++i) {
+    const Arg& k = fields[i].key;
     std::string_view key;
-    if (fields[i].key.IsText()) {
-      key = fields[i].key.AsText();
+    if (k.kind() == ValueKind::kText) {
+      key = k.text();
+    } else if (k.IsText()) {
+      key = k.AsText();
     } else {
       const size_t end = key_ends[key_index++];
       key = texts.substr(key_start, end - key_start);
       key_start = end;
     }
-    members.push_back({key, fields[i].value});
+    members.push_back(Member{KeyPrefix(key), key, Direct(fields[i].value)});
   }
-  SortMembers(members);
 
   const size_t start = out.size();
-  if (WriteMembers(out, members, escape_html)) return;
+  {
+    Order order;
+    Merge(order, members, fixed);
+    if (WriteMembers(out, order, escape_html)) return;
+  }
 
+  // A value without a JSON form: the fixed members and a warning instead.
   out.resize(start);
-  Members fallback;
-  fixed(fallback);
-  fallback.push_back(
-      {"@warn", Arg("logging contained values that don't serialize to json"), true, true, true});
-  SortMembers(fallback);
-  WriteMembers(out, fallback, escape_html);
+  InlineList<Member, 24> none;
+  const Member warn = With(kWarnKey, Arg("logging contained values that don't serialize to json"));
+  FixedMembers fallback;
+  bool warned = false;
+  for (size_t i = 0; i < fixed.size; ++i) {
+    if (!warned && Less(warn, fixed.items[i])) {
+      fallback.Add(warn);
+      warned = true;
+    }
+    fallback.Add(fixed.items[i]);
+  }
+  if (!warned) fallback.Add(warn);
+  Order order;
+  Merge(order, none, fallback);
+  WriteMembers(out, order, escape_html);
 }
 
 }  // namespace logging

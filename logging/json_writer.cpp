@@ -39,17 +39,7 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
-// Whether a byte needs more than copying: [0] without HTML escaping, [1] with.
-struct SpecialBytes {
-  bool special[2][256];
-  constexpr SpecialBytes() : special() {
-    for (int b = 0; b < 256; ++b) {
-      special[0][b] = kClasses.cls[b] == 1 || kClasses.cls[b] == 3;
-      special[1][b] = kClasses.cls[b] != 0;
-    }
-  }
-};
-constexpr SpecialBytes kSpecial;
+using json_writer_internal::kSpecialBytes;
 
 #if defined(__SSE2__)
 constexpr size_t kBlock = 16;
@@ -95,7 +85,7 @@ inline bool AnySpecialBlock(const unsigned char* p, bool escape_html) {
 // such byte), or the size when none does.
 inline size_t FirstSpecialBlock(const unsigned char* p, size_t n, bool escape_html) {
   if (n < kBlock) {  // short texts, most keys among them: byte by byte
-    const bool* special = kSpecial.special[escape_html ? 1 : 0];
+    const bool* special = kSpecialBytes.special[escape_html ? 1 : 0];
     for (size_t i = 0; i < n; ++i) {
       if (special[p[i]]) return i;
     }

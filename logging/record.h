@@ -41,6 +41,9 @@ class InlineList {
     }
   }
   T* data() { return size_ > N ? heap_.data() : std::launder(reinterpret_cast<T*>(storage_)); }
+  const T* data() const {
+    return size_ > N ? heap_.data() : std::launder(reinterpret_cast<const T*>(storage_));
+  }
   size_t size() const { return size_; }
   T& operator[](size_t i) { return data()[i]; }
 

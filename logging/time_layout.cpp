@@ -196,18 +196,22 @@ void TimeLayout::Append(std::string& out, const Time& time) const {
     return;
   }
   // Everything but the fraction changes at most once a second: each thread
-  // keeps the text around the fraction for the last second it wrote.
+  // keeps the text around the fraction for the last second it wrote. For a
+  // fraction of fixed width that is one text whose digits are filled in.
   struct Cache {
     uint64_t layout = 0;
     int64_t second = 0;
     int64_t offset = 0;
     std::string before, after;
+    std::string whole;  // before, the separator, zeros for the digits, after
+    size_t digits_at = 0;
   };
   thread_local Cache cache;
   const int64_t nanos_total =
       std::chrono::duration_cast<std::chrono::nanoseconds>(time.instant.time_since_epoch()).count();
   const int64_t second = FloorDiv(nanos_total, 1'000'000'000);
   const int64_t offset = time.utc_offset.count();
+  const Chunk* fraction = fractions_ == 1 ? &chunks_[fraction_] : nullptr;
   if (cache.layout != id_ || cache.second != second || cache.offset != offset) {
     const Broken b = Break(time);
     cache.before.clear();
@@ -220,16 +224,37 @@ void TimeLayout::Append(std::string& out, const Time& time) const {
       }
       AppendChunk(past_fraction ? cache.after : cache.before, chunk, b);
     }
+    cache.whole = cache.before;
+    if (fraction != nullptr && fraction->element == Element::kFracFixed) {
+      cache.whole += fraction->text;
+      cache.digits_at = cache.whole.size();
+      cache.whole.append(static_cast<size_t>(fraction->digits), '0');
+    }
+    cache.whole += cache.after;
     cache.layout = id_;
     cache.second = second;
     cache.offset = offset;
   }
-  out += cache.before;
-  if (fractions_ == 1) {
-    Broken b{};
-    b.nanos = nanos_total - second * 1'000'000'000;
-    AppendChunk(out, chunks_[fraction_], b);
+  const int64_t nanos = nanos_total - second * 1'000'000'000;
+  if (fraction == nullptr || fraction->element == Element::kFracFixed) {
+    const size_t old = out.size();
+    out += cache.whole;
+    if (fraction != nullptr) {
+      static constexpr int64_t kScale[] = {
+          1'000'000'000, 100'000'000, 10'000'000, 1'000'000, 100'000, 10'000, 1'000, 100, 10, 1};
+      int64_t v = nanos / kScale[fraction->digits];
+      char* d = out.data() + old + cache.digits_at;
+      for (int i = fraction->digits - 1; i >= 0; --i) {
+        d[i] = static_cast<char>('0' + v % 10);
+        v /= 10;
+      }
+    }
+    return;
   }
+  out += cache.before;
+  Broken b{};
+  b.nanos = nanos;
+  AppendChunk(out, *fraction, b);
   out += cache.after;
 }
 

@@ -54,7 +54,10 @@ TEST(TimeLayoutTest, Elements) {
       {".000 .999999999 ,00 .9", ".123 .123456789 ,12 .1"},
       {"MST -07 Z07", "UTC +00 Z"},
       {"no elements here: xyz", "no elements here: xyz"},
-      {"1.005", "3.007"},  // "." followed by digits that do not end the layout part
+      {"1.005", "3.007"},
+      {"05.0", "07.1"},  // one fraction of fixed width: its digits filled into a kept text
+      {"05,000000000 Z07",
+       "07,123456789 Z"},  // "." followed by digits that do not end the layout part
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);

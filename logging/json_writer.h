@@ -85,13 +85,20 @@ inline bool CopyIfPlainJSON(char* dst, const char* src, size_t n, bool escape_ht
 #if defined(__SSE2__)
   const auto special = [escape_html](__m128i x) {
     // The signed compare below 0x20 also catches every byte from 0x80.
-    __m128i m = _mm_or_si128(_mm_cmplt_epi8(x, _mm_set1_epi8(0x20)),
-                             _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')),
-                                          _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))));
+    const __m128i low = _mm_cmplt_epi8(x, _mm_set1_epi8(0x20));
+    const __m128i backslash = _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'));
+    __m128i m;
     if (escape_html) {
-      m = _mm_or_si128(m, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')),
-                                       _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('>')),
-                                                    _mm_cmpeq_epi8(x, _mm_set1_epi8('&')))));
+      // '"' (0x22) and '&' (0x26) are the only bytes that setting bit 2
+      // turns into 0x26; '<' (0x3c) and '>' (0x3e) the only ones that
+      // setting bit 1 turns into 0x3e.
+      const __m128i quote_amp =
+          _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x04)), _mm_set1_epi8('&'));
+      const __m128i angles =
+          _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'));
+      m = _mm_or_si128(_mm_or_si128(low, backslash), _mm_or_si128(quote_amp, angles));
+    } else {
+      m = _mm_or_si128(_mm_or_si128(low, backslash), _mm_cmpeq_epi8(x, _mm_set1_epi8('"')));
     }
     return _mm_movemask_epi8(m) != 0;
   };

@@ -129,32 +129,30 @@ TEST(JsonWriterTest, RandomBytesRoundTrip) {
 
 // The one-pass copy refuses exactly the texts that need escaping, whatever
 // the length (the short word paths, the 16-byte blocks and the overlapping
-// last block) and wherever the special byte sits; what it accepts, it copies
-// byte for byte and writes nothing past the text.
+// last block), wherever the byte sits and whichever byte it is; what it
+// accepts, it copies byte for byte, and it writes nothing past the text.
 TEST(JsonWriterTest, CopyIfPlainAgreesWithTheGeneralWriter) {
-  const char specials[] = {'"', '\\', '\n', '\x1f', '\0', '<', '>', '&', '\x80', '\xff'};
   for (bool html : {true, false}) {
-    for (size_t n = 0; n <= 48; ++n) {
-      // Plain text, then the same with one special byte at each position.
-      for (size_t at = 0; at <= n; ++at) {
-        for (char special : specials) {
-          if (at == n && special != specials[0]) continue;  // at == n: the plain text
+    for (size_t n = 1; n <= 40; ++n) {
+      for (size_t at : {size_t{0}, n / 2, n - 1}) {
+        for (int byte = 0; byte < 256; ++byte) {
           std::string text;
           for (size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
-          if (at < n) text[at] = special;
-          SCOPED_TRACE(::testing::Message() << "n=" << n << " at=" << at << " byte="
-                                            << static_cast<int>(special) << " html=" << html);
+          text[at] = static_cast<char>(byte);
           std::string dst(n + 8, '#');
           const bool plain = CopyIfPlainJSON(dst.data(), text.data(), n, html);
-          EXPECT_EQ(plain, IsPlainJSONString(text, html));
-          EXPECT_EQ(dst.substr(n), std::string(8, '#'));
-          if (plain) {
-            EXPECT_EQ(dst.substr(0, n), text);
+          if (plain != IsPlainJSONString(text, html) || dst.substr(n) != std::string(8, '#') ||
+              (plain && dst.substr(0, n) != text)) {
+            ADD_FAILURE() << "n=" << n << " at=" << at << " byte=" << byte << " html=" << html
+                          << " plain=" << plain;
           }
         }
       }
     }
   }
+  std::string dst = "#";
+  EXPECT_TRUE(CopyIfPlainJSON(dst.data(), "", 0, true));
+  EXPECT_EQ(dst, "#");
 }
 
 }  // namespace

@@ -166,7 +166,8 @@ SubsystemMaker::SubsystemMaker(std::string subsystem, const Options& options,
       opts_key_(SubsystemLoggerOptsKey(subsystem_)),
       opts_(ApplyLoggerOpts(options)),
       level_variable_(std::move(level_variable)),
-      environment_(environment) {}
+      environment_(environment),
+      level_recorder_(subsystem_) {}
 
 SubsystemMaker::~SubsystemMaker() = default;
 
@@ -207,7 +208,7 @@ zestor::Context SubsystemMaker::Init(const zestor::Context& ctx) const {
     std::lock_guard<std::mutex> lock(mu_);
     made_ = made;
   }
-  RecordSubsystemLevel(subsystem_, level);
+  level_recorder_.Record(level);
 
   LoggerOpts opts = made->opts;
   AddRootFields(ctx, opts);

@@ -15,6 +15,7 @@
 #include "common/environment.h"
 #include "logging/logger.h"
 #include "logging/ovsdklog/logger_opts.h"
+#include "logging/ovsdklog/subsystem_levels.h"
 
 namespace ovsdklog {
 
@@ -55,6 +56,7 @@ class SubsystemMaker {
   const LoggerOpts opts_;
   const std::string level_variable_;
   const zestor::Environment& environment_;
+  const SubsystemLevelRecorder level_recorder_;
   mutable std::mutex mu_;
   mutable std::shared_ptr<const Made> made_;  // under mu_
 };

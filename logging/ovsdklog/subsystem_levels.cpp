@@ -50,12 +50,36 @@ bool SameName(const std::string& a, std::string_view b) {
   return true;
 }
 
+// Negative numbers are kept out: they mean "never created" to readers.
+int32_t LevelNumber(logging::Level level) {
+  return std::max<int32_t>(0, static_cast<int32_t>(level));
+}
+
+// The cell of `subsystem`, made (as never created) when there is none yet.
+LevelCell* CellOf(std::string_view subsystem) {
+  Registry& registry = TheRegistry();
+  std::unique_lock<std::shared_mutex> lock(registry.mu);
+  auto it = registry.cells.find(subsystem);
+  if (it == registry.cells.end()) {
+    auto cell = std::make_unique<LevelCell>(subsystem);
+    cell->level.store(-1, std::memory_order_relaxed);
+    it = registry.cells.emplace(std::string(subsystem), std::move(cell)).first;
+  }
+  return it->second.get();
+}
+
 }  // namespace
+
+SubsystemLevelRecorder::SubsystemLevelRecorder(std::string_view subsystem)
+    : level_(&CellOf(subsystem)->level) {}
+
+void SubsystemLevelRecorder::Record(logging::Level level) const {
+  level_->store(LevelNumber(level), std::memory_order_relaxed);
+}
 
 void RecordSubsystemLevel(std::string_view subsystem, logging::Level level) {
   Registry& registry = TheRegistry();
-  // Negative numbers are kept out: they mean "never created" to readers.
-  const int32_t number = std::max<int32_t>(0, static_cast<int32_t>(level));
+  const int32_t number = LevelNumber(level);
   {
     // Every request records its subsystems again: once a cell exists, its
     // level is stored under the shared lock.

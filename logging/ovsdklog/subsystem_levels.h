@@ -5,6 +5,7 @@
 // lock at all (entries are never removed, only their levels change).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -15,6 +16,19 @@ namespace ovsdklog {
 
 // Records `level` (NoLevel included) as the level of `subsystem`.
 void RecordSubsystemLevel(std::string_view subsystem, logging::Level level);
+
+// RecordSubsystemLevel for one subsystem that is created again and again
+// (once per request): the subsystem's entry is found once, and each record
+// is then a single store. Thread-safe.
+class SubsystemLevelRecorder {
+ public:
+  explicit SubsystemLevelRecorder(std::string_view subsystem);
+  // As RecordSubsystemLevel(subsystem, level).
+  void Record(logging::Level level) const;
+
+ private:
+  std::atomic<int32_t>* level_;  // an entry of the process-wide record, never freed
+};
 
 // The level `subsystem` was last created with, as its number; -1 when it was
 // never created in this process. (A plain integer, so the hot path returns in

@@ -112,6 +112,23 @@ TEST_F(SubsystemTest, NeverCreatedSubsystemDropsRecords) {
   EXPECT_TRUE(output_->Contents().empty());
 }
 
+// A recorder made for a subsystem does not count as creating it; once it
+// records, it and RecordSubsystemLevel write the same process-wide level.
+TEST_F(SubsystemTest, LevelRecorderCreatesNothingUntilItRecords) {
+  const SubsystemLevelRecorder recorder("sub-recorded");
+  EXPECT_EQ(SubsystemLevel("sub-recorded"), std::nullopt);
+  zestor::Context ctx = Root();
+  SubsystemError(ctx, "sub-recorded", "dropped");
+  EXPECT_TRUE(output_->Contents().empty());
+
+  recorder.Record(logging::Level::Warn);
+  EXPECT_EQ(SubsystemLevel("sub-recorded"), logging::Level::Warn);
+  RecordSubsystemLevel("sub-recorded", logging::Level::Debug);
+  EXPECT_EQ(SubsystemLevel("sub-recorded"), logging::Level::Debug);
+  recorder.Record(logging::Level::NoLevel);
+  EXPECT_EQ(SubsystemLevel("sub-recorded"), logging::Level::NoLevel);
+}
+
 TEST_F(SubsystemTest, SubsystemMissingFromTheContextIsMadeOnTheFlyWithAWarningField) {
   // Created once (by another request, say), then used on a context without it.
   (void)NewSubsystem(Root(), "sub-fly", {});

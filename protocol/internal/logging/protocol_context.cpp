@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -84,7 +85,8 @@ RequestLoggers::RequestLoggers(ovsdklog::Options sdk_options, ovsdklog::Options 
     : sdk_options_(std::move(sdk_options)),
       provider_options_(std::move(provider_options)),
       level_variables_(std::move(level_variables)),
-      environment_(environment) {}
+      environment_(environment),
+      proto_level_(kSubsystemProto) {}
 
 std::shared_ptr<const RequestLoggers::Made> RequestLoggers::Make(
     std::vector<std::optional<std::string>> levels) const {
@@ -110,21 +112,31 @@ std::shared_ptr<const RequestLoggers::Made> RequestLoggers::Make(
 }
 
 std::shared_ptr<const RequestLoggers::Made> RequestLoggers::Current() const {
-  std::vector<std::optional<std::string>> levels;
-  levels.reserve(level_variables_.size());
-  for (const std::string& variable : level_variables_) levels.push_back(environment_.Get(variable));
   std::shared_ptr<const Made> made;
   {
     std::lock_guard<std::mutex> lock(mu_);
     made = made_;
   }
-  if (made == nullptr || made->levels != levels) {
+  // The variables are read on every request, and compared in place.
+  bool same = made != nullptr;
+  std::vector<std::optional<std::string>> levels;
+  for (size_t i = 0; i < level_variables_.size(); ++i) {
+    std::optional<std::string> level = environment_.Get(level_variables_[i]);
+    if (same && level == made->levels[i]) continue;
+    if (same) {
+      same = false;
+      levels.reserve(level_variables_.size());
+      levels.assign(made->levels.begin(), made->levels.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    levels.push_back(std::move(level));
+  }
+  if (!same) {
     made = Make(std::move(levels));
     std::lock_guard<std::mutex> lock(mu_);
     made_ = made;
   } else {
     // Making the subsystem records its level; so does every request.
-    ovsdklog::RecordSubsystemLevel(kSubsystemProto, made->proto_level);
+    proto_level_.Record(made->proto_level);
   }
   return made;
 }

@@ -16,6 +16,7 @@
 #include "common/environment.h"
 #include "logging/logger.h"
 #include "logging/ovsdklog/logger_opts.h"
+#include "logging/ovsdklog/subsystem_levels.h"
 #include "protocol/internal/logging/random_source.h"
 
 namespace protocol_logging {
@@ -59,6 +60,7 @@ class RequestLoggers {
   const ovsdklog::Options provider_options_;
   const std::vector<std::string> level_variables_;
   const zestor::Environment& environment_;
+  const ovsdklog::SubsystemLevelRecorder proto_level_;
   mutable std::mutex mu_;
   mutable std::shared_ptr<const Made> made_;  // under mu_
 };

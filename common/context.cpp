@@ -172,8 +172,17 @@ bool CancelState::Unregister(uint64_t id) {
 }
 
 struct Entry {
+  Entry(uint64_t h, std::string k, std::any v)
+      : hash(h), own_key(std::move(k)), value(std::move(v)) {}
+  Entry(uint64_t h, std::shared_ptr<const std::string> k, std::any v)
+      : hash(h), shared_key(std::move(k)), value(std::move(v)) {}
+  std::string_view key() const { return shared_key != nullptr ? *shared_key : own_key; }
+
   uint64_t hash;
-  std::string key;
+  // The key's text: its own, or one shared by every context given the same
+  // ContextKey.
+  std::string own_key;
+  std::shared_ptr<const std::string> shared_key;
   std::any value;
 };
 
@@ -223,7 +232,7 @@ std::shared_ptr<Node> NewChild(const std::shared_ptr<const Node>& parent) {
 
 const std::any* FindIn(const std::vector<Entry>& entries, uint64_t hash, std::string_view key) {
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (it->hash == hash && it->key == key) return &it->value;
+    if (it->hash == hash && it->key() == key) return &it->value;
   }
   return nullptr;
 }
@@ -297,7 +306,22 @@ std::pair<Context, CancelFunc> Context::DeriveCancellable(
 Context Context::WithValue(std::string key, std::any value) const {
   std::shared_ptr<Node> node = context_internal::NewChild(node_);
   uint64_t hash = context_internal::HashKey(key);
-  node->entries.push_back({hash, std::move(key), std::move(value)});
+  node->entries.emplace_back(hash, std::move(key), std::move(value));
+  return Context(std::move(node));
+}
+
+ContextKey::ContextKey(std::string text)
+    : text_(std::make_shared<const std::string>(std::move(text))),
+      hash_(context_internal::HashKey(*text_)) {}
+
+Context Context::WithValues(const ContextValues& shared,
+                            std::vector<std::pair<ContextKey, std::any>> values) const {
+  std::shared_ptr<Node> node = context_internal::NewChild(node_);
+  node->shared = shared.entries_;
+  node->entries.reserve(values.size());
+  for (auto& [key, value] : values) {
+    node->entries.emplace_back(key.hash_, std::move(key.text_), std::move(value));
+  }
   return Context(std::move(node));
 }
 
@@ -307,7 +331,7 @@ ContextValues::ContextValues(std::vector<std::pair<std::string, std::any>> value
   entries->reserve(values.size());
   for (auto& [key, value] : values) {
     uint64_t hash = context_internal::HashKey(key);
-    entries->push_back({hash, std::move(key), std::move(value)});
+    entries->emplace_back(hash, std::move(key), std::move(value));
   }
   entries_ = std::move(entries);
 }
@@ -319,7 +343,7 @@ Context Context::WithValues(const ContextValues& shared,
   node->entries.reserve(values.size());
   for (auto& [key, value] : values) {
     uint64_t hash = context_internal::HashKey(key);
-    node->entries.push_back({hash, std::move(key), std::move(value)});
+    node->entries.emplace_back(hash, std::move(key), std::move(value));
   }
   return Context(std::move(node));
 }
@@ -329,7 +353,7 @@ Context Context::WithValues(std::vector<std::pair<std::string, std::any>> values
   node->entries.reserve(values.size());
   for (auto& [key, value] : values) {
     uint64_t hash = context_internal::HashKey(key);
-    node->entries.push_back({hash, std::move(key), std::move(value)});
+    node->entries.emplace_back(hash, std::move(key), std::move(value));
   }
   return Context(std::move(node));
 }

@@ -78,6 +78,19 @@ class DoneCallback {
   uint64_t id_ = 0;
 };
 
+// A key made once for values set on many contexts: its text is shared, not
+// copied, and its hash is computed once. Immutable; cheap to copy.
+class ContextKey {
+ public:
+  explicit ContextKey(std::string text);
+  const std::string& text() const { return *text_; }
+
+ private:
+  friend class Context;
+  std::shared_ptr<const std::string> text_;
+  uint64_t hash_;
+};
+
 // Values made once and put into many contexts: each key is hashed once, and
 // every context holding the set shares its values instead of copying them.
 // Immutable; copying it is one reference-count increment. With a repeated
@@ -122,6 +135,8 @@ class Context {
   // shadow `shared`'s under the same key.
   Context WithValues(const ContextValues& shared,
                      std::vector<std::pair<std::string, std::any>> values = {}) const;
+  Context WithValues(const ContextValues& shared,
+                     std::vector<std::pair<ContextKey, std::any>> values) const;
 
   // --- Cancellation -------------------------------------------------------
 

@@ -109,6 +109,23 @@ TEST(ContextValuesTest, SharedValuesAreOlderThanTheNodesOwnAndSharedAcrossContex
   cancel();
 }
 
+TEST(ContextValuesTest, KeysMadeOnceAreFoundByTheirTextAndOutliveTheirMaker) {
+  const ContextValues shared({{"sdk.proto.ov-logger-opts", 1}});
+  Context ctx;
+  {
+    const ContextKey key("sdk.proto.ov-logger-opts");
+    std::vector<std::pair<ContextKey, std::any>> values;
+    values.emplace_back(key, 2);
+    values.emplace_back(ContextKey("other"), 3);
+    ctx = Context().WithValues(shared, std::move(values));
+  }
+  EXPECT_EQ(*ctx.Value<int>("sdk.proto.ov-logger-opts"), 2);
+  EXPECT_EQ(*ctx.Value<int>("other"), 3);
+  EXPECT_EQ(ctx.Value("sdk.proto.ov-logger-opt"), nullptr);
+  // A plain key of the same text, set later, shadows it.
+  EXPECT_EQ(*ctx.WithValue("other", 4).Value<int>("other"), 4);
+}
+
 TEST(ContextCancelTest, CancelEndsTheChildNotTheParent) {
   auto [parent, cancel_parent] = Context().WithCancel();
   auto [child, cancel_child] = parent.WithCancel();

@@ -1,9 +1,11 @@
 #include "logging/ovsdklog/subsystem.h"
 
+#include <any>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <vector>
 
 #include "logging/ovsdklog/context_keys.h"
 #include "logging/ovsdklog/logger_opts_context.h"
@@ -212,7 +214,9 @@ zestor::Context SubsystemMaker::Init(const zestor::Context& ctx) const {
 
   LoggerOpts opts = made->opts;
   AddRootFields(ctx, opts);
-  return ctx.WithValues(made->logger, {{opts_key_, std::move(opts)}});
+  std::vector<std::pair<zestor::ContextKey, std::any>> values;
+  values.emplace_back(opts_key_, std::move(opts));
+  return ctx.WithValues(made->logger, std::move(values));
 }
 
 zestor::Context SubsystemSetField(const zestor::Context& ctx, std::string_view subsystem,

@@ -51,7 +51,7 @@ class SubsystemMaker {
 
   const std::string subsystem_;
   const std::string logger_key_;
-  const std::string opts_key_;
+  const zestor::ContextKey opts_key_;
   // The options applied, without the level.
   const LoggerOpts opts_;
   const std::string level_variable_;

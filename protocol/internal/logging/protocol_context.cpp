@@ -62,11 +62,14 @@ zestor::Context InitContext(const zestor::Context& ctx, const ovsdklog::Options&
 // The keys of the three configurations that take the request's fields.
 constexpr size_t kOptsCount = 3;
 constexpr size_t kProtoOpts = 1;
-std::string_view OptsKey(size_t i) {
-  const std::string_view keys[kOptsCount] = {ovsdklog::kSDKRootLoggerOptsKey, ProtoOptsKey(),
-                                             ovsdklog::kProviderRootLoggerOptsKey};
+const zestor::ContextKey& OptsContextKey(size_t i) {
+  static const zestor::ContextKey* const keys = new zestor::ContextKey[kOptsCount]{
+      zestor::ContextKey(std::string(ovsdklog::kSDKRootLoggerOptsKey)),
+      zestor::ContextKey(ProtoOptsKey()),
+      zestor::ContextKey(std::string(ovsdklog::kProviderRootLoggerOptsKey))};
   return keys[i];
 }
+std::string_view OptsKey(size_t i) { return OptsContextKey(i).text(); }
 
 struct RequestLoggers::Made {
   // What the level variables read when the loggers were made.
@@ -143,9 +146,9 @@ std::shared_ptr<const RequestLoggers::Made> RequestLoggers::Current() const {
 
 zestor::Context RequestLoggers::Init(const zestor::Context& ctx) const {
   const std::shared_ptr<const Made> made = Current();
-  std::vector<std::pair<std::string, std::any>> values;
+  std::vector<std::pair<zestor::ContextKey, std::any>> values;
   for (size_t i = 0; i < kOptsCount; ++i) {
-    if (made->opts[i]) values.emplace_back(std::string(OptsKey(i)), *made->opts[i]);
+    if (made->opts[i]) values.emplace_back(OptsContextKey(i), *made->opts[i]);
   }
   return ctx.WithValues(made->loggers, std::move(values));
 }
@@ -167,7 +170,7 @@ zestor::Context RequestLoggers::InitWithRequestFields(const zestor::Context& ctx
   ovsdklog::FieldMap proto_fields = fields;
   proto_fields.Set(kKeyProtocolVersion, version);
 
-  std::vector<std::pair<std::string, std::any>> values;
+  std::vector<std::pair<zestor::ContextKey, std::any>> values;
   values.reserve(kOptsCount);
   for (size_t i = 0; i < kOptsCount; ++i) {
     // Options the loggers did not set come from the parent context, as the
@@ -182,7 +185,7 @@ zestor::Context RequestLoggers::InitWithRequestFields(const zestor::Context& ctx
         opts.Fields.Set(key, value);
       });
     }
-    values.emplace_back(std::string(OptsKey(i)), std::move(opts));
+    values.emplace_back(OptsContextKey(i), std::move(opts));
   }
   return ctx.WithValues(made->loggers, std::move(values));
 }

@@ -63,8 +63,8 @@ const logging::Value& FieldMap::at(std::string_view key) const {
   return node->value;
 }
 
-void FieldMap::Sorted(Entries& entries) const {
-  for (const Node* node = head_.get(); node != nullptr; node = node->next.get()) {
+void FieldMap::Sorted(const Node* head, Entries& entries) {
+  for (const Node* node = head; node != nullptr; node = node->next.get()) {
     bool shadowed = false;
     for (size_t i = 0; i < entries.size; ++i) {
       if (entries.data[i]->key == node->key) {
@@ -87,10 +87,26 @@ void FieldMap::Sorted(Entries& entries) const {
   }
 }
 
+const std::vector<const FieldMap::Node*>& FieldMap::SortedFrom(const Node& head) {
+  const std::vector<const Node*>* kept = head.sorted.load(std::memory_order_acquire);
+  if (kept != nullptr) [[likely]] {
+    return *kept;
+  }
+  Entries entries;
+  Sorted(&head, entries);
+  auto* made = new std::vector<const Node*>(entries.data, entries.data + entries.size);
+  if (head.sorted.compare_exchange_strong(kept, made, std::memory_order_acq_rel,
+                                          std::memory_order_acquire)) {
+    return *made;
+  }
+  delete made;  // another thread kept its list first
+  return *kept;
+}
+
 void FieldMap::CompactIfLong() {
   if (length_ <= 2 * size_ + 8) return;
   Entries entries;
-  Sorted(entries);
+  Sorted(head_.get(), entries);
   std::shared_ptr<Node> head;
   // Rebuilt from the largest key down, so the list reads in key order.
   for (size_t i = entries.size; i > 0; --i) {

@@ -9,6 +9,7 @@
 // changed on different threads.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -38,19 +39,29 @@ class FieldMap {
   bool empty() const { return size_ == 0; }
 
   // Calls `fn(key, value)` for every field in ascending byte order of keys.
+  // The order is worked out once per state of the map and kept.
   template <typename Fn>
   void ForEach(Fn&& fn) const {
     if (head_ == nullptr) return;
-    Entries entries;
-    Sorted(entries);
-    for (size_t i = 0; i < entries.size; ++i) fn(entries.data[i]->key, entries.data[i]->value);
+    for (const Node* node : SortedFrom(*head_)) fn(node->key, node->value);
   }
 
  private:
   struct Node {
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    ~Node() { delete sorted.load(std::memory_order_acquire); }
+
     std::string key;
     logging::Value value;
-    std::shared_ptr<Node> next;  // older entries; never changed once shared
+    std::shared_ptr<Node> next;  // older entries; never changed once made
+    // The live entries of the list that starts here, sorted by key; made by
+    // the first ForEach from here and kept. Keys and links never change once
+    // a node is made (only the value of an unshared front node does, and
+    // the list holds nodes, not values), so it stays right; copies on other
+    // threads may ask at once, hence the atomic.
+    mutable std::atomic<const std::vector<const Node*>*> sorted{nullptr};
   };
   // Live entries, on the stack for the usual few fields.
   struct Entries {
@@ -66,8 +77,11 @@ class FieldMap {
   Node* FindNode(std::string_view key) const;
   // Puts a new node for `key` in front and returns it.
   Node& Push(std::string_view key, logging::Value value);
-  // The live entries (newest of each key), sorted by key.
-  void Sorted(Entries& entries) const;
+  // The live entries (newest of each key) of the list from `head`, sorted
+  // by key.
+  static void Sorted(const Node* head, Entries& entries);
+  // The same, kept in `head`.
+  static const std::vector<const Node*>& SortedFrom(const Node& head);
   // Rebuilds the list from its live entries when shadowed ones dominate.
   void CompactIfLong();
 

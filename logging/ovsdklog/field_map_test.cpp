@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,50 @@ TEST(FieldMapTest, RepeatedSetsOfOneKeyKeepTheNewestValue) {
   EXPECT_EQ(map.size(), 2u);
   EXPECT_EQ(Contents(map), (Entries{{"fixed", "f"}, {"path", "199"}}));
   EXPECT_EQ(Contents(generations[100]), (Entries{{"fixed", "f"}, {"path", "99"}}));
+}
+
+// The kept order follows every kind of change made after it was first
+// read: a value changed in place, a new key, a new value of an older key
+// and a compaction.
+TEST(FieldMapTest, OrderReadBeforeAChangeFollowsTheChange) {
+  FieldMap map;
+  map.Set("b", "1");
+  map.Set("a", "2");
+  EXPECT_EQ(Contents(map), (Entries{{"a", "2"}, {"b", "1"}}));
+  map.Set("a", "changed in place");
+  EXPECT_EQ(Contents(map), (Entries{{"a", "changed in place"}, {"b", "1"}}));
+  map["c"] = logging::Value("3");
+  EXPECT_EQ(Contents(map), (Entries{{"a", "changed in place"}, {"b", "1"}, {"c", "3"}}));
+  map.Set("b", "newer");
+  EXPECT_EQ(Contents(map), (Entries{{"a", "changed in place"}, {"b", "newer"}, {"c", "3"}}));
+  for (int i = 0; i < 40; ++i) {  // shadowed entries pile up until the list is rebuilt
+    FieldMap keep = map;
+    map.Set("b", std::to_string(i));
+    EXPECT_EQ(Contents(map),
+              (Entries{{"a", "changed in place"}, {"b", std::to_string(i)}, {"c", "3"}}));
+  }
+}
+
+// Copies that share their entries are read on several threads at once, the
+// first reads racing to keep the order.
+TEST(FieldMapTest, CopiesReadConcurrently) {
+  for (int round = 0; round < 50; ++round) {
+    FieldMap map;
+    for (const char* key : {"ov_rpc", "ov_req_id", "@module", "ov_provider_addr"}) {
+      map.Set(key, key);
+    }
+    const Entries want = {{"@module", "@module"},
+                          {"ov_provider_addr", "ov_provider_addr"},
+                          {"ov_req_id", "ov_req_id"},
+                          {"ov_rpc", "ov_rpc"}};
+    std::vector<std::thread> threads;
+    std::vector<Entries> got(4);
+    for (size_t t = 0; t < got.size(); ++t) {
+      threads.emplace_back([copy = map, &slot = got[t]] { slot = Contents(copy); });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const Entries& g : got) EXPECT_EQ(g, want);
+  }
 }
 
 }  // namespace

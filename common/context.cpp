@@ -267,8 +267,14 @@ std::pair<Context, CancelFunc> Context::WithTimeout(Clock::duration timeout) con
   return DeriveCancellable(Clock::now() + timeout);
 }
 
+std::pair<Context, CancelFunc> Context::WithCancel(
+    const ContextValues& shared, std::vector<std::pair<ContextKey, std::any>> values) const {
+  return DeriveCancellable(std::nullopt, &shared, &values);
+}
+
 std::pair<Context, CancelFunc> Context::DeriveCancellable(
-    std::optional<Clock::time_point> deadline) const {
+    std::optional<Clock::time_point> deadline, const ContextValues* shared,
+    std::vector<std::pair<ContextKey, std::any>>* values) const {
   std::shared_ptr<CancelState> parent_state = node_ ? node_->cancel : nullptr;
   auto state = std::make_shared<CancelState>();
   state->parent = parent_state;
@@ -280,6 +286,13 @@ std::pair<Context, CancelFunc> Context::DeriveCancellable(
 
   std::shared_ptr<Node> node = context_internal::NewChild(node_);
   node->cancel = state;
+  if (shared != nullptr) node->shared = shared->entries_;
+  if (values != nullptr) {
+    node->entries.reserve(values->size());
+    for (auto& [key, value] : *values) {
+      node->entries.emplace_back(key.hash_, std::move(key.text_), std::move(value));
+    }
+  }
 
   if (parent_state) {
     std::weak_ptr<CancelState> weak = state;

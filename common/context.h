@@ -125,6 +125,9 @@ class Context {
   // deadline later than this context's own keeps the earlier one.
   std::pair<Context, CancelFunc> WithDeadline(Clock::time_point deadline) const;
   std::pair<Context, CancelFunc> WithTimeout(Clock::duration timeout) const;
+  // WithCancel and then WithValues(shared, values), as one child.
+  std::pair<Context, CancelFunc> WithCancel(
+      const ContextValues& shared, std::vector<std::pair<ContextKey, std::any>> values) const;
 
   // A child holding `value` under `key`, shadowing any earlier value there.
   Context WithValue(std::string key, std::any value) const;
@@ -175,7 +178,10 @@ class Context {
 
  private:
   explicit Context(std::shared_ptr<const context_internal::Node> node) : node_(std::move(node)) {}
-  std::pair<Context, CancelFunc> DeriveCancellable(std::optional<Clock::time_point> deadline) const;
+  // `shared` and `values` (may be null) go into the new child.
+  std::pair<Context, CancelFunc> DeriveCancellable(
+      std::optional<Clock::time_point> deadline, const ContextValues* shared = nullptr,
+      std::vector<std::pair<ContextKey, std::any>>* values = nullptr) const;
 
   // Null for the background context.
   std::shared_ptr<const context_internal::Node> node_;

@@ -109,6 +109,29 @@ TEST(ContextValuesTest, SharedValuesAreOlderThanTheNodesOwnAndSharedAcrossContex
   cancel();
 }
 
+TEST(ContextValuesTest, CancellableChildWithValuesIsBothInOneDerivation) {
+  auto [parent, cancel_parent] = Context().WithValue("p", 1).WithCancel();
+  std::vector<std::pair<ContextKey, std::any>> values;
+  values.emplace_back(ContextKey("own"), 2);
+  auto [child, cancel] = parent.WithCancel(ContextValues({{"shared", 3}, {"p", 4}}), std::move(values));
+  Context below = child.WithValue("x", 5);
+  EXPECT_EQ(*below.Value<int>("own"), 2);
+  EXPECT_EQ(*below.Value<int>("shared"), 3);
+  EXPECT_EQ(*below.Value<int>("p"), 4);
+  EXPECT_EQ(*parent.Value<int>("p"), 1);
+  EXPECT_EQ(parent.Value("own"), nullptr);
+
+  cancel();
+  EXPECT_TRUE(below.Done());
+  EXPECT_FALSE(parent.Done());
+  // Ending the parent ends such a child too.
+  auto [late, cancel_late] = parent.WithCancel(ContextValues(), {});
+  cancel_parent();
+  EXPECT_TRUE(late.Done());
+  EXPECT_TRUE(late.Err().Is(ContextCanceled()));
+  cancel_late();
+}
+
 TEST(ContextValuesTest, KeysMadeOnceAreFoundByTheirTextAndOutliveTheirMaker) {
   const ContextValues shared({{"sdk.proto.ov-logger-opts", 1}});
   Context ctx;

@@ -174,21 +174,31 @@ SubsystemMaker::SubsystemMaker(std::string subsystem, const Options& options,
 SubsystemMaker::~SubsystemMaker() = default;
 
 zestor::Context SubsystemMaker::Init(const zestor::Context& ctx) const {
+  zestor::ContextValues shared;
+  std::vector<std::pair<zestor::ContextKey, std::any>> values;
+  if (Values(ctx, &shared, &values)) return ctx.WithValues(shared, std::move(values));
+
   const std::shared_ptr<logging::Logger>* root = FindLogger(ctx, kSDKRootKey);
   if (root == nullptr || *root == nullptr) return ctx;
+  // Without the root's options the subsystem is a child of the root logger
+  // itself, which is made with each request.
   const logging::Level level =
       logging::LevelFromString(environment_.Get(level_variable_).value_or(""));
+  return NewSubsystem(ctx, subsystem_, {[this, level](LoggerOpts) {
+                        LoggerOpts opts = opts_;
+                        opts.Level = level;
+                        return opts;
+                      }});
+}
 
+bool SubsystemMaker::Values(const zestor::Context& ctx, zestor::ContextValues* shared,
+                            std::vector<std::pair<zestor::ContextKey, std::any>>* values) const {
+  const std::shared_ptr<logging::Logger>* root = FindLogger(ctx, kSDKRootKey);
+  if (root == nullptr || *root == nullptr) return false;
   const auto* root_options = ctx.Value<logging::LoggerOptions>(kSDKRootOptionsKey);
-  if (root_options == nullptr) {
-    // Without the root's options the subsystem is a child of the root
-    // logger itself, which is made with each request.
-    return NewSubsystem(ctx, subsystem_, {[this, level](LoggerOpts) {
-                          LoggerOpts opts = opts_;
-                          opts.Level = level;
-                          return opts;
-                        }});
-  }
+  if (root_options == nullptr) return false;
+  const logging::Level level =
+      logging::LevelFromString(environment_.Get(level_variable_).value_or(""));
 
   const int offset = SubsystemOffset(opts_, *root_options);
   std::shared_ptr<const Made> made;
@@ -214,9 +224,9 @@ zestor::Context SubsystemMaker::Init(const zestor::Context& ctx) const {
 
   LoggerOpts opts = made->opts;
   AddRootFields(ctx, opts);
-  std::vector<std::pair<zestor::ContextKey, std::any>> values;
-  values.emplace_back(opts_key_, std::move(opts));
-  return ctx.WithValues(made->logger, std::move(values));
+  *shared = made->logger;
+  values->emplace_back(opts_key_, std::move(opts));
+  return true;
 }
 
 zestor::Context SubsystemSetField(const zestor::Context& ctx, std::string_view subsystem,

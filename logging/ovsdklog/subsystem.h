@@ -4,12 +4,15 @@
 // created in this process is dropped.
 #pragma once
 
+#include <any>
 #include <memory>
 #include <mutex>
 #include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/context.h"
 #include "common/environment.h"
@@ -45,6 +48,13 @@ class SubsystemMaker {
   SubsystemMaker& operator=(const SubsystemMaker&) = delete;
 
   zestor::Context Init(const zestor::Context& ctx) const;
+
+  // The values Init would put into a child of `ctx`, for a caller that
+  // derives that child itself (with them in it, Init's records follow).
+  // False, with nothing set, when Init does more than add values: then use
+  // Init.
+  bool Values(const zestor::Context& ctx, zestor::ContextValues* shared,
+              std::vector<std::pair<zestor::ContextKey, std::any>>* values) const;
 
  private:
   struct Made;

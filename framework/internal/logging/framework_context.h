@@ -39,6 +39,12 @@ class FrameworkLoggers {
 
   // As InitContext(ctx, environment).
   zestor::Context Init(const zestor::Context& ctx) const { return maker_.Init(ctx); }
+  // The values Init adds, for a caller deriving the child itself; false
+  // when Init must be used instead.
+  bool Values(const zestor::Context& ctx, zestor::ContextValues* shared,
+              std::vector<std::pair<zestor::ContextKey, std::any>>* values) const {
+    return maker_.Values(ctx, shared, values);
+  }
 
  private:
   ovsdklog::SubsystemMaker maker_;

@@ -48,12 +48,33 @@ inline bool SameKey(const Member& a, const Member& b) {
   return a.prefix == b.prefix && a.key == b.key;
 }
 
+// Room for a value written by the fast paths: texts between quotes, and the
+// scalars that have a short fixed form.
+inline size_t ValueBound(const Arg& v) {
+  switch (v.kind()) {
+    case ValueKind::kText:
+      return v.text().size() + 2;
+    case ValueKind::kInt:
+    case ValueKind::kUint:
+      return 20;
+    case ValueKind::kBool:
+    case ValueKind::kNull:
+      return 5;
+    default:
+      return 0;
+  }
+}
+
 // Up to seven members the logger adds, in their key order; each wins over a
 // field of its key. Their keys need no escaping.
 struct FixedMembers {
   Member items[7];
   size_t size = 0;
-  void Add(const Member& m) { items[size++] = m; }
+  void Add(const Member& m) {
+    items[size++] = m;
+    bound += m.key.size() + 4 + ValueBound(m.value);
+  }
+  size_t bound = 0;
 };
 
 struct FixedKey {
@@ -62,36 +83,41 @@ struct FixedKey {
 };
 constexpr FixedKey Fixed(std::string_view key) { return FixedKey{KeyPrefix(key), key}; }
 
-// The members in output order, as pointers: the call's fields sorted stably
-// (equal keys keep their order) merged with the fixed members, which go after
-// fields of the same key.
-using Order = InlineList<const Member*, 32>;
+// The members in output order: the call's fields sorted stably (equal keys
+// keep their order) merged with the fixed members, which go after fields of
+// the same key.
+class Merged {
+ public:
+  Merged(const InlineList<Member, 24>& fields, const FixedMembers& fixed)
+      : f_(fields.data()), n_(fields.size()), fixed_(fixed) {
+    // Insertion sort of indices: fields arrive nearly sorted (the logger's
+    // own fields are kept in order), so this is close to one pass.
+    for (size_t i = 0; i < n_; ++i) {
+      index_.push_back(static_cast<uint32_t>(i));
+      uint32_t* d = index_.data();
+      size_t j = i;
+      while (j > 0 && Less(f_[i], f_[d[j - 1]])) {
+        d[j] = d[j - 1];
+        --j;
+      }
+      d[j] = static_cast<uint32_t>(i);
+    }
+  }
+  // The next member, or null after the last.
+  const Member* Next() {
+    if (a_ < n_ && (b_ == fixed_.size || !Less(fixed_.items[b_], f_[index_[a_]]))) {
+      return &f_[index_[a_++]];
+    }
+    return b_ < fixed_.size ? &fixed_.items[b_++] : nullptr;
+  }
 
-void Merge(Order& order, InlineList<Member, 24>& fields, const FixedMembers& fixed) {
-  // Insertion sort of indices: fields arrive nearly sorted (the logger's
-  // own fields are kept in order), so this is close to one pass.
-  const size_t n = fields.size();
-  InlineList<uint32_t, 24> index;
-  const Member* f = fields.data();
-  for (size_t i = 0; i < n; ++i) {
-    index.push_back(static_cast<uint32_t>(i));
-    uint32_t* d = index.data();
-    size_t j = i;
-    while (j > 0 && Less(f[i], f[d[j - 1]])) {
-      d[j] = d[j - 1];
-      --j;
-    }
-    d[j] = static_cast<uint32_t>(i);
-  }
-  size_t a = 0, b = 0;
-  while (a < n || b < fixed.size) {
-    if (b == fixed.size || (a < n && !Less(fixed.items[b], f[index[a]]))) {
-      order.push_back(&f[index[a++]]);
-    } else {
-      order.push_back(&fixed.items[b++]);
-    }
-  }
-}
+ private:
+  const Member* f_;
+  size_t n_;
+  const FixedMembers& fixed_;
+  InlineList<uint32_t, 24> index_;
+  size_t a_ = 0, b_ = 0;
+};
 
 // Room in `out` for the fast paths, made once per record; the general
 // writers append to `out` itself, and the room is made again after them.
@@ -123,23 +149,6 @@ class Room {
   char* p_;
 };
 
-// Room for a value written by the fast paths: texts between quotes, and the
-// scalars that have a short fixed form.
-inline size_t ValueBound(const Arg& v) {
-  switch (v.kind()) {
-    case ValueKind::kText:
-      return v.text().size() + 2;
-    case ValueKind::kInt:
-    case ValueKind::kUint:
-      return 20;
-    case ValueKind::kBool:
-    case ValueKind::kNull:
-      return 5;
-    default:
-      return 0;
-  }
-}
-
 // Writes `"text"` at `p` when it needs no escaping.
 inline bool PlainString(char*& p, std::string_view text, bool escape_html) {
   if (!CopyIfPlainJSON(p + 1, text.data(), text.size(), escape_html)) return false;
@@ -150,20 +159,18 @@ inline bool PlainString(char*& p, std::string_view text, bool escape_html) {
 }
 
 // Writes the members in `order`, the last of each run of equal keys winning.
-bool WriteMembers(std::string& out, const Order& order, bool escape_html) {
-  const size_t n = order.size();
-  const Member* const* m = order.data();
-  size_t bound = 3;  // "{", "}" and the line end
-  for (size_t i = 0; i < n; ++i) {
-    bound += m[i]->key.size() + 4 + ValueBound(m[i]->value);  // ',' '"' key '"' ':'
-  }
+// `bound` is 3 ("{", "}" and the line end) plus, for each member, the size
+// of its key + 4 and its ValueBound.
+bool WriteMembers(std::string& out, Merged& order, size_t bound, bool escape_html) {
   Room room(out, bound);
   char*& p = room.p();
   *p++ = '{';
   bool first = true;
-  for (size_t i = 0; i < n; ++i) {
-    const Member& member = *m[i];
-    if (i + 1 < n && SameKey(member, *m[i + 1])) continue;
+  const Member* next = order.Next();
+  while (next != nullptr) {
+    const Member& member = *next;
+    next = order.Next();
+    if (next != nullptr && SameKey(member, *next)) continue;
     if (!first) *p++ = ',';
     first = false;
     if (PlainString(p, member.key, escape_html)) {
@@ -274,6 +281,7 @@ void FormatJSON(std::string& out, const Record& r, const TimeLayout& layout, boo
   if (r.has_stacktrace) fixed.Add(With(kStacktraceKey, Arg(r.stacktrace)));
 
   InlineList<Member, 24> members;
+  size_t bound = 3 + fixed.bound;
   size_t key_index = 0;
   size_t key_start = caller_end;
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -288,14 +296,15 @@ void FormatJSON(std::string& out, const Record& r, const TimeLayout& layout, boo
       key = texts.substr(key_start, end - key_start);
       key_start = end;
     }
-    members.push_back(Member{KeyPrefix(key), key, Direct(fields[i].value)});
+    const Arg value = Direct(fields[i].value);
+    members.push_back(Member{KeyPrefix(key), key, value});
+    bound += key.size() + 4 + ValueBound(value);
   }
 
   const size_t start = out.size();
   {
-    Order order;
-    Merge(order, members, fixed);
-    if (WriteMembers(out, order, escape_html)) return;
+    Merged order(members, fixed);
+    if (WriteMembers(out, order, bound, escape_html)) return;
   }
 
   // A value without a JSON form: the fixed members and a warning instead.
@@ -312,9 +321,8 @@ void FormatJSON(std::string& out, const Record& r, const TimeLayout& layout, boo
     fallback.Add(fixed.items[i]);
   }
   if (!warned) fallback.Add(warn);
-  Order order;
-  Merge(order, none, fallback);
-  WriteMembers(out, order, escape_html);
+  Merged order(none, fallback);
+  WriteMembers(out, order, 3 + fallback.bound, escape_html);
 }
 
 }  // namespace logging

@@ -103,11 +103,14 @@ class Merged {
       d[j] = static_cast<uint32_t>(i);
     }
   }
-  // The next member, or null after the last.
-  const Member* Next() {
+  // The next member, or null after the last; `fixed` tells whether it is one
+  // of the fixed members.
+  const Member* Next(bool& fixed) {
     if (a_ < n_ && (b_ == fixed_.size || !Less(fixed_.items[b_], f_[index_[a_]]))) {
+      fixed = false;
       return &f_[index_[a_++]];
     }
+    fixed = true;
     return b_ < fixed_.size ? &fixed_.items[b_++] : nullptr;
   }
 
@@ -166,14 +169,22 @@ bool WriteMembers(std::string& out, Merged& order, size_t bound, bool escape_htm
   char*& p = room.p();
   *p++ = '{';
   bool first = true;
-  const Member* next = order.Next();
+  bool next_fixed = false;
+  const Member* next = order.Next(next_fixed);
   while (next != nullptr) {
     const Member& member = *next;
-    next = order.Next();
+    const bool fixed = next_fixed;
+    next = order.Next(next_fixed);
     if (next != nullptr && SameKey(member, *next)) continue;
     if (!first) *p++ = ',';
     first = false;
-    if (PlainString(p, member.key, escape_html)) {
+    if (fixed) {  // the fixed keys need no escaping
+      *p = '"';
+      std::memcpy(p + 1, member.key.data(), member.key.size());
+      p += member.key.size() + 1;
+      *p++ = '"';
+      *p++ = ':';
+    } else if (PlainString(p, member.key, escape_html)) {
       *p++ = ':';
     } else {
       room.General([&](std::string& o) {

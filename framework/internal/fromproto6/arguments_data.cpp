@@ -3,12 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
-#include <typeindex>
 #include <typeinfo>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/text.h"
@@ -140,7 +137,7 @@ bool RunValidators(
 // Which of the twelve validator extensions, in the order of ValidatorKindIndex,
 // a parameter offers first; -1 for none. Whether a parameter offers an
 // extension depends only on its dynamic type, so it is decided once per type
-// for the process instead of by twelve casts on every call.
+// (and thread) instead of by twelve casts on every call.
 enum ValidatorKindIndex {
   kBool,
   kDynamic,
@@ -173,21 +170,28 @@ int FindValidatorKind(const function::AnyParameter& parameter) {
   return kNoValidators;
 }
 
+// A fact about a class, worked out once per class and thread: `compute` runs
+// the first time a thread meets the class. Classes are told apart by their
+// type_info object; should one class ever have two, it just gets two entries.
+// Each thread's list is bounded by the classes of the program, and reading it
+// needs no lock shared with other threads.
+template <typename Tag, typename Compute>
+int PerClass(const std::type_info& type, const Compute& compute) {
+  thread_local std::vector<std::pair<const std::type_info*, int>> known;
+  for (const auto& [known_type, fact] : known) {
+    if (known_type == &type) return fact;
+  }
+  const int fact = compute();
+  known.emplace_back(&type, fact);
+  return fact;
+}
+
+struct ValidatorKindTag {};
+
 int ValidatorKindOf(const function::AnyParameter& parameter) {
   if (!parameter) return kNoValidators;
-  // One entry per parameter class of the program: bounded by the code.
-  static std::shared_mutex* const mu = new std::shared_mutex();
-  static auto* const kinds = new std::unordered_map<std::type_index, int>();
-  const std::type_index type(typeid(*parameter));
-  {
-    std::shared_lock lock(*mu);
-    auto it = kinds->find(type);
-    if (it != kinds->end()) return it->second;
-  }
-  const int kind = FindValidatorKind(parameter);
-  std::unique_lock lock(*mu);
-  kinds->emplace(type, kind);
-  return kind;
+  return PerClass<ValidatorKindTag>(typeid(*parameter),
+                                    [&] { return FindValidatorKind(parameter); });
 }
 
 // The parameter's validators of the first of the twelve kinds it carries.
@@ -221,22 +225,17 @@ void RunParameterValidators(const zestor::Context& ctx, const function::AnyParam
 
 // `holder` as `Interface`, or null. Whether a class offers the interface is
 // fixed by the class, so the cast is tried only for classes known to offer it,
-// learnt once per class for the process (bounded by the code).
+// learnt once per class (see PerClass).
 template <typename Interface, typename Holder>
 const Interface* AsIfOffered(const Holder& holder) {
   if (!holder) return nullptr;
-  static std::shared_mutex* const mu = new std::shared_mutex();
-  static auto* const offers = new std::unordered_map<std::type_index, bool>();
-  const std::type_index type(typeid(*holder));
-  {
-    std::shared_lock lock(*mu);
-    auto it = offers->find(type);
-    if (it != offers->end()) return it->second ? holder.template As<Interface>() : nullptr;
-  }
-  const Interface* cast = holder.template As<Interface>();
-  std::unique_lock lock(*mu);
-  offers->emplace(type, cast != nullptr);
-  return cast;
+  const Interface* cast = nullptr;
+  const bool offered = PerClass<Interface>(typeid(*holder), [&] {
+    cast = holder.template As<Interface>();
+    return cast != nullptr ? 1 : 0;
+  });
+  if (!offered) return nullptr;
+  return cast != nullptr ? cast : holder.template As<Interface>();
 }
 
 // Self-validation of the value, else validation by its type. Returns false

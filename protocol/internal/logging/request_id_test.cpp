@@ -1,7 +1,10 @@
 #include "protocol/internal/logging/request_id.h"
 
 #include <array>
+#include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,43 @@ TEST(RequestIdTest, SecureIdsDifferAndHaveDashesAtTheUuidPositions) {
     seen.insert(*id);
   }
   EXPECT_EQ(seen.size(), 100u);
+}
+
+// The secure source hands out blocks read ahead per thread: no bytes may be
+// handed out twice, on one thread or across threads, whatever the read sizes.
+TEST(RequestIdTest, SecureSourceNeverRepeatsBytesAcrossThreadsAndReadSizes) {
+  std::mutex mu;
+  std::set<std::string> seen;
+  size_t total = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      std::vector<std::string> mine;
+      for (int i = 0; i < 700; ++i) {
+        // Ids, with odd-sized reads between them that leave a block's end
+        // shorter than an id.
+        if (i % 7 == t % 7) {
+          std::array<uint8_t, 5> odd{};
+          ASSERT_FALSE(SecureRandom().Read(odd));
+        }
+        zestor::Result<std::string> id = NewRequestId(&SecureRandom());
+        ASSERT_TRUE(id.ok());
+        mine.push_back(*id);
+      }
+      std::lock_guard<std::mutex> lock(mu);
+      total += mine.size();
+      seen.insert(mine.begin(), mine.end());
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(seen.size(), total);
+
+  // A read larger than the blocks still fills all of it.
+  std::vector<uint8_t> large(4096, 0);
+  ASSERT_FALSE(SecureRandom().Read(large));
+  size_t zeros = 0;
+  for (uint8_t b : large) zeros += b == 0 ? 1 : 0;
+  EXPECT_LT(zeros, 64u);
 }
 
 TEST(RequestIdTest, Errors) {

@@ -140,7 +140,7 @@ TEST(FdOutputSharingTest, QueueStaysBoundedWhileNobodyReads) {
     });
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  // The pipe holds 64 KiB (1 MiB at most), the queue about 1 MiB more.
+  // The pipe holds 64 KiB (1 MiB at most), the queue a quarter of a MiB more.
   constexpr int kRecordSize = 4050;
   EXPECT_LT(logged.load(), (2 * (1 << 20) + kThreads * kRecordSize) / kRecordSize + kThreads);
 

@@ -43,6 +43,7 @@ bool FdOutput::Claim(std::string_view record) {
     writing_ = true;
     return true;
   }
+  if (queued_.capacity() < kBufferRoom) queued_.reserve(kBufferRoom);
   queued_.append(record);
   return false;
 }
@@ -53,22 +54,19 @@ void FdOutput::WriteClaimed(std::string_view record) {
 }
 
 void FdOutput::DrainAndRelease() {
-  std::string batch;
   std::unique_lock<std::mutex> lock(mu_);
   while (!queued_.empty()) {
-    batch.clear();
-    batch.swap(queued_);
+    // The two buffers trade places and keep their room, so records are
+    // queued without allocating once the buffers have grown to the load.
+    writing_buffer_.swap(queued_);
     changed_.notify_all();  // room in the queue again
     lock.unlock();
-    (void)WriteAll(batch);
+    (void)WriteAll(writing_buffer_);
+    writing_buffer_.clear();
+    if (writing_buffer_.capacity() > kBufferRoom) std::string().swap(writing_buffer_);
     lock.lock();
   }
   writing_ = false;
-  // Keep the larger buffer for the next queue, unless it grew large.
-  if (batch.capacity() > queued_.capacity() && batch.capacity() <= 64 * 1024) {
-    batch.clear();
-    queued_.swap(batch);
-  }
   changed_.notify_all();
 }
 

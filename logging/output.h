@@ -84,8 +84,14 @@ class FdOutput : public Output, public SharedWriter, public Flushable {
 
  private:
   // Queued bytes past which Claim waits for the writer to take them: a host
-  // that stops reading must not make the queue grow without bound.
-  static constexpr size_t kMaxQueuedBytes = 1 << 20;
+  // that stops reading must not make the queue grow without bound. Several
+  // times a pipe's capacity, so that writes still batch while the reader lags.
+  static constexpr size_t kMaxQueuedBytes = 256 * 1024;
+  // Room both buffers are given at once and keep: they take the load without
+  // ever growing or being given back, so queueing neither allocates nor leaves
+  // freed blocks behind in the allocator. A record larger than the room still
+  // fits; the buffer that grew for it gives the extra back once written.
+  static constexpr size_t kBufferRoom = kMaxQueuedBytes + 64 * 1024;
 
   zestor::Error WriteAll(std::string_view bytes) const;
   // Writes the queue until it is empty, then gives up the writer's role.
@@ -96,6 +102,7 @@ class FdOutput : public Output, public SharedWriter, public Flushable {
   std::condition_variable changed_;  // writing_ or queued_ changed
   bool writing_ = false;             // a thread holds the writer's role
   std::string queued_;               // whole records, in Claim order
+  std::string writing_buffer_;       // the batch being written; the writer's alone
 };
 
 // The standard error stream as it was at process start: descriptor 2, which

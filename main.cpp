@@ -4,6 +4,7 @@
 // the zestor provider until the host (or, in managed-debug mode, an
 // interrupt) ends it. Exit status: 0 at a normal end, 1 when serving fails,
 // 2 on a command-line error.
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "common/text.h"
 #include "framework/providerserver/serve.h"
 #include "internal/provider/zestor_provider.h"
+#include "logging/output.h"
 #include "logging/processlog/process_logger.h"
 
 namespace {
@@ -108,9 +110,9 @@ int main(int argc, char** argv) {
   opts.Debug = debug;
   opts.ProtocolVersion = 0;
   const zestor::Error error = providerserver::Serve(zestor::Context::Background(), factory, opts);
-  if (error) {
-    logging::StandardProcessLogger().Print(error.Message());
-    return 1;
-  }
-  return 0;
+  if (error) logging::StandardProcessLogger().Print(error.Message());
+  // Records other threads handed over are out before the process ends,
+  // unless the host stopped reading them.
+  logging::FinishStderrAtStart(std::chrono::seconds(1));
+  return error ? 1 : 0;
 }

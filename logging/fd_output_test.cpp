@@ -144,6 +144,9 @@ TEST(FdOutputSharingTest, QueueStaysBoundedWhileNobodyReads) {
   constexpr int kRecordSize = 4050;
   EXPECT_LT(logged.load(), (2 * (1 << 20) + kThreads * kRecordSize) / kRecordSize + kThreads);
 
+  EXPECT_FALSE(sink->FlushWithin(std::chrono::milliseconds(20)))
+      << "a bounded flush must give up while the reader is away";
+
   std::atomic<bool> flushed{false};
   std::thread flusher([&] {
     (void)sink->Flush();
@@ -156,6 +159,7 @@ TEST(FdOutputSharingTest, QueueStaysBoundedWhileNobodyReads) {
   for (auto& th : threads) th.join();
   flusher.join();
   ASSERT_FALSE(sink->Flush());
+  EXPECT_TRUE(sink->FlushWithin(std::chrono::milliseconds(0)));
   const std::vector<Line> lines = ParseLines(pipe.Finish());
   EXPECT_EQ(lines.size(), static_cast<size_t>(kThreads * kRecords));
 }

@@ -76,10 +76,23 @@ zestor::Error FdOutput::Flush() {
   return {};
 }
 
-std::shared_ptr<Output> StderrAtStart() {
-  static const std::shared_ptr<Output> output = std::make_shared<FdOutput>(STDERR_FILENO);
+bool FdOutput::FlushWithin(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(mu_);
+  return changed_.wait_for(lock, limit, [this] { return !writing_ && queued_.empty(); });
+}
+
+namespace {
+
+const std::shared_ptr<FdOutput>& StderrSink() {
+  static const std::shared_ptr<FdOutput> output = std::make_shared<FdOutput>(STDERR_FILENO);
   return output;
 }
+
+}  // namespace
+
+std::shared_ptr<Output> StderrAtStart() { return StderrSink(); }
+
+void FinishStderrAtStart(std::chrono::milliseconds limit) { (void)StderrSink()->FlushWithin(limit); }
 
 zestor::Error FileOutput::Write(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() ||

@@ -3,6 +3,7 @@
 // not be thread-safe for a single logger tree.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
@@ -81,6 +82,9 @@ class FdOutput : public Output, public SharedWriter, public Flushable {
   bool Claim(std::string_view record) override;
   void WriteClaimed(std::string_view record) override;
   zestor::Error Flush() override;
+  // Flush, waiting at most `limit`; false when records were still unwritten
+  // then (a reader that stopped reading must not keep a process from ending).
+  bool FlushWithin(std::chrono::milliseconds limit);
 
  private:
   // Queued bytes past which Claim waits for the writer to take them: a host
@@ -108,6 +112,10 @@ class FdOutput : public Output, public SharedWriter, public Flushable {
 // The standard error stream as it was at process start: descriptor 2, which
 // redirecting the C and C++ standard streams never touches. One shared sink.
 std::shared_ptr<Output> StderrAtStart();
+
+// Before a process ends: waits, at most `limit`, until the records other
+// threads handed to StderrAtStart() are written.
+void FinishStderrAtStart(std::chrono::milliseconds limit);
 
 // Writes to a C stream (fwrite then fflush). Does not own the stream.
 class FileOutput : public Output, public Flushable {

@@ -132,11 +132,7 @@ class FaultTest : public ::testing::TestWithParam<bool> {
   }
 
   void TearDown() override {
-    if (HasFailure() && session_) {
-      const std::string err = session_->process().Stderr();
-      std::cerr << "plug-in standard error (last 8 KiB):\n"
-                << err.substr(err.size() > 8192 ? err.size() - 8192 : 0);
-    }
+    PrintStderrTailOnFailure(session_.get());
   }
 
   std::unique_ptr<host::PluginSession> session_;

@@ -69,11 +69,7 @@ struct Figures {
 class LoadTest : public ::testing::TestWithParam<bool> {
  protected:
   void TearDown() override {
-    if (HasFailure() && session_) {
-      const std::string err = session_->process().Stderr();
-      std::cerr << "plug-in standard error (last 8 KiB):\n"
-                << err.substr(err.size() > 8192 ? err.size() - 8192 : 0);
-    }
+    PrintStderrTailOnFailure(session_.get());
   }
 
   std::unique_ptr<host::PluginSession> session_;

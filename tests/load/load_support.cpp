@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <thread>
 
@@ -35,6 +36,13 @@ std::shared_ptr<grpc::Channel> NewConnection(const host::PluginSession& session)
     return nullptr;
   }
   return *channel;
+}
+
+void PrintStderrTailOnFailure(host::PluginSession* session) {
+  if (!::testing::Test::HasFailure() || session == nullptr) return;
+  const std::string err = session->process().Stderr();
+  std::cerr << "plug-in standard error (last 8 KiB):\n"
+            << err.substr(err.size() > 8192 ? err.size() - 8192 : 0);
 }
 
 void ShutdownAndExpectCleanEnd(host::PluginSession& session) {

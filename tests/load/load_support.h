@@ -37,6 +37,10 @@ std::shared_ptr<grpc::Channel> NewConnection(const host::PluginSession& session)
 // socket is gone. Fails the current test otherwise.
 void ShutdownAndExpectCleanEnd(host::PluginSession& session);
 
+// When the current test has failed: prints the last 8 KiB of the plug-in's
+// standard error, for the test's output.
+void PrintStderrTailOnFailure(host::PluginSession* session);
+
 // GetFunctions answered with the 36 functions; empty when right.
 std::string CheckGetFunctions(ovplugin6::Provider::Stub& provider,
                               std::chrono::milliseconds timeout);

@@ -71,11 +71,7 @@ class StdioFaultTest : public ::testing::Test {
   bool WriterDone() const { return ReadFile(progress_).find("done") != std::string::npos; }
 
   void TearDown() override {
-    if (HasFailure() && session_) {
-      const std::string err = session_->process().Stderr();
-      std::cerr << "plug-in standard error (last 8 KiB):\n"
-                << err.substr(err.size() > 8192 ? err.size() - 8192 : 0);
-    }
+    PrintStderrTailOnFailure(session_.get());
     session_.reset();
   }
 

@@ -7,25 +7,14 @@
 #include <vector>
 
 #include "protocol/ovprotov6/ov6server/argument_masking.h"
+#include "protocol/ovprotov6/ov6server/testing/argument_values.h"
 
 namespace ov6server {
 namespace {
 
-ovprotov6::DynamicValue MsgPack(std::string bytes) {
-  ovprotov6::DynamicValue value;
-  value.MsgPack = std::move(bytes);
-  return value;
-}
-
-ovprotov6::DynamicValue Json(std::string text) {
-  ovprotov6::DynamicValue value;
-  value.JSON = std::move(text);
-  return value;
-}
-
-std::string FixStr(const std::string& text) {
-  return std::string(1, static_cast<char>(0xa0 | text.size())) + text;
-}
+using testing::FixStr;
+using testing::Json;
+using testing::MsgPack;
 
 TEST(ArgumentTextsBoundsTest, OnlyTextsTheErrorHoldsAreKept) {
   const std::string error = "error parsing \"a\\\"q\" as number; alpha; \"tab\\there\"";

@@ -5,24 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "protocol/ovprotov6/ov6server/testing/argument_values.h"
+
 namespace ov6server {
 namespace {
 
-ovprotov6::DynamicValue MsgPack(std::string bytes) {
-  ovprotov6::DynamicValue value;
-  value.MsgPack = std::move(bytes);
-  return value;
-}
-
-ovprotov6::DynamicValue Json(std::string text) {
-  ovprotov6::DynamicValue value;
-  value.JSON = std::move(text);
-  return value;
-}
-
-std::string FixStr(const std::string& text) {
-  return std::string(1, static_cast<char>(0xa0 | text.size())) + text;
-}
+using testing::FixStr;
+using testing::Json;
+using testing::MsgPack;
 
 TEST(ArgumentTextsTest, FindsEveryTextInEveryEncoding) {
   struct Case {

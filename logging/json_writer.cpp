@@ -4,10 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/text.h"
 
 namespace logging {
@@ -44,40 +40,20 @@ using json_writer_internal::kSpecialBytes;
 #if defined(__SSE2__)
 constexpr size_t kBlock = 16;
 
-// Whether any of the 16 bytes at `p` may need escaping. The signed compare
-// below 0x20 also catches every byte from 0x80 (the start or middle of a
-// multi-byte sequence, which must be checked).
+// Whether any of the 16 bytes at `p` may need escaping; bytes from 0x80
+// count (the start or middle of a multi-byte sequence, which must be checked).
 inline bool AnySpecialBlock(const unsigned char* p, bool escape_html) {
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i m = _mm_or_si128(
-      _mm_cmplt_epi8(x, _mm_set1_epi8(0x20)),
-      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))));
-  if (escape_html) {
-    m = _mm_or_si128(m, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')),
-                                     _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('>')),
-                                                  _mm_cmpeq_epi8(x, _mm_set1_epi8('&')))));
-  }
-  return _mm_movemask_epi8(m) != 0;
+  return json_writer_internal::Special128(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), escape_html);
 }
 #else
 constexpr size_t kBlock = 8;
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighs = 0x8080808080808080ull;
-
-// Whether any byte of `x` equals `b`.
-inline uint64_t HasByte(uint64_t x, uint8_t b) {
-  const uint64_t y = x ^ (kOnes * b);
-  return (y - kOnes) & ~y & kHighs;
-}
 
 // Whether any of the 8 bytes at `p` may need escaping.
 inline bool AnySpecialBlock(const unsigned char* p, bool escape_html) {
   uint64_t x;
   std::memcpy(&x, p, 8);
-  uint64_t special =
-      (x & kHighs) | ((x - kOnes * 0x20) & ~x & kHighs) | HasByte(x, '"') | HasByte(x, '\\');
-  if (escape_html) special |= HasByte(x, '<') | HasByte(x, '>') | HasByte(x, '&');
-  return special != 0;
+  return json_writer_internal::Special64(x, escape_html) != 0;
 }
 #endif
 

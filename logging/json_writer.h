@@ -78,30 +78,34 @@ struct SpecialBytes {
 };
 inline constexpr SpecialBytes kSpecialBytes;
 
+#if defined(__SSE2__)
+// Whether some byte of `x` may need escaping (the bytes Special64 names).
+inline bool Special128(__m128i x, bool html) {
+  // The signed compare below 0x20 also catches every byte from 0x80.
+  const __m128i low = _mm_cmplt_epi8(x, _mm_set1_epi8(0x20));
+  const __m128i backslash = _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'));
+  __m128i m;
+  if (html) {
+    // '"' (0x22) and '&' (0x26) are the only bytes that setting bit 2
+    // turns into 0x26; '<' (0x3c) and '>' (0x3e) the only ones that
+    // setting bit 1 turns into 0x3e.
+    const __m128i quote_amp =
+        _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x04)), _mm_set1_epi8('&'));
+    const __m128i angles = _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'));
+    m = _mm_or_si128(_mm_or_si128(low, backslash), _mm_or_si128(quote_amp, angles));
+  } else {
+    m = _mm_or_si128(_mm_or_si128(low, backslash), _mm_cmpeq_epi8(x, _mm_set1_epi8('"')));
+  }
+  return _mm_movemask_epi8(m) != 0;
+}
+#endif
+
 }  // namespace json_writer_internal
 
 inline bool CopyIfPlainJSON(char* dst, const char* src, size_t n, bool escape_html) {
   using namespace json_writer_internal;
 #if defined(__SSE2__)
-  const auto special = [escape_html](__m128i x) {
-    // The signed compare below 0x20 also catches every byte from 0x80.
-    const __m128i low = _mm_cmplt_epi8(x, _mm_set1_epi8(0x20));
-    const __m128i backslash = _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'));
-    __m128i m;
-    if (escape_html) {
-      // '"' (0x22) and '&' (0x26) are the only bytes that setting bit 2
-      // turns into 0x26; '<' (0x3c) and '>' (0x3e) the only ones that
-      // setting bit 1 turns into 0x3e.
-      const __m128i quote_amp =
-          _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x04)), _mm_set1_epi8('&'));
-      const __m128i angles =
-          _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'));
-      m = _mm_or_si128(_mm_or_si128(low, backslash), _mm_or_si128(quote_amp, angles));
-    } else {
-      m = _mm_or_si128(_mm_or_si128(low, backslash), _mm_cmpeq_epi8(x, _mm_set1_epi8('"')));
-    }
-    return _mm_movemask_epi8(m) != 0;
-  };
+  const auto special = [escape_html](__m128i x) { return Special128(x, escape_html); };
   if (n >= 16) {
     size_t i = 0;
     for (; n - i > 16; i += 16) {

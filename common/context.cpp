@@ -362,13 +362,7 @@ Context Context::WithValues(const ContextValues& shared,
 }
 
 Context Context::WithValues(std::vector<std::pair<std::string, std::any>> values) const {
-  std::shared_ptr<Node> node = context_internal::NewChild(node_);
-  node->entries.reserve(values.size());
-  for (auto& [key, value] : values) {
-    uint64_t hash = context_internal::HashKey(key);
-    node->entries.emplace_back(hash, std::move(key), std::move(value));
-  }
-  return Context(std::move(node));
+  return WithValues(ContextValues(), std::move(values));
 }
 
 bool Context::Done() const { return node_ && node_->cancel && node_->cancel->PollDeadline(); }

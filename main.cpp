@@ -4,7 +4,6 @@
 // the zestor provider until the host (or, in managed-debug mode, an
 // interrupt) ends it. Exit status: 0 at a normal end, 1 when serving fails,
 // 2 on a command-line error.
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -14,7 +13,6 @@
 #include "common/text.h"
 #include "framework/providerserver/serve.h"
 #include "internal/provider/zestor_provider.h"
-#include "logging/output.h"
 #include "logging/processlog/process_logger.h"
 
 namespace {
@@ -111,8 +109,5 @@ int main(int argc, char** argv) {
   opts.ProtocolVersion = 0;
   const zestor::Error error = providerserver::Serve(zestor::Context::Background(), factory, opts);
   if (error) logging::StandardProcessLogger().Print(error.Message());
-  // Records other threads handed over are out before the process ends,
-  // unless the host stopped reading them.
-  logging::FinishStderrAtStart(std::chrono::seconds(1));
   return error ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "common/error.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,7 +57,14 @@ bool Error::Is(const Error& target) const {
   return false;
 }
 
+namespace {
+std::atomic<void (*)()> before_panic{nullptr};
+}  // namespace
+
+void SetBeforePanic(void (*hook)()) { before_panic.store(hook); }
+
 void Panic(std::string_view message) {
+  if (void (*hook)() = before_panic.load()) hook();
   std::fprintf(stderr, "panic: %.*s\n", static_cast<int>(message.size()), message.data());
   std::fflush(stderr);
   std::abort();

@@ -67,4 +67,8 @@ class [[nodiscard]] Error {
 // no outside input can reach.
 [[noreturn]] void Panic(std::string_view message);
 
+// Sets what Panic runs first, such as writing out records a log sink still
+// holds; null for nothing.
+void SetBeforePanic(void (*hook)());
+
 }  // namespace zestor

@@ -3,13 +3,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include "logging/batching_fd_output.h"
 
 namespace logging {
 
-zestor::Error FdOutput::WriteAll(std::string_view bytes) const {
+zestor::Error WriteAllToFd(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return zestor::Error::New(std::string("write: ") + std::strerror(errno));
@@ -25,7 +28,7 @@ zestor::Error FdOutput::Write(std::string_view bytes) {
     changed_.wait(lock, [this] { return !writing_; });
     writing_ = true;
   }
-  const zestor::Error error = WriteAll(bytes);
+  const zestor::Error error = WriteAllToFd(fd_, bytes);
   DrainAndRelease();
   return error;
 }
@@ -49,7 +52,7 @@ bool FdOutput::Claim(std::string_view record) {
 }
 
 void FdOutput::WriteClaimed(std::string_view record) {
-  (void)WriteAll(record);
+  (void)WriteAllToFd(fd_, record);
   DrainAndRelease();
 }
 
@@ -61,7 +64,7 @@ void FdOutput::DrainAndRelease() {
     writing_buffer_.swap(queued_);
     changed_.notify_all();  // room in the queue again
     lock.unlock();
-    (void)WriteAll(writing_buffer_);
+    (void)WriteAllToFd(fd_, writing_buffer_);
     writing_buffer_.clear();
     if (writing_buffer_.capacity() > kBufferRoom) std::string().swap(writing_buffer_);
     lock.lock();
@@ -83,9 +86,22 @@ bool FdOutput::FlushWithin(std::chrono::milliseconds limit) {
 
 namespace {
 
-const std::shared_ptr<FdOutput>& StderrSink() {
-  static const std::shared_ptr<FdOutput> output = std::make_shared<FdOutput>(STDERR_FILENO);
-  return output;
+// How long the first record of a batch may wait for the rest of its burst.
+constexpr std::chrono::microseconds kStderrBatchDelay{1000};
+
+// Never destroyed: loggers of other static objects, and the exit handler
+// below, may write to it until the process is gone.
+const std::shared_ptr<BatchingFdOutput>& StderrSink() {
+  static const auto* const output = [] {
+    auto* sink = new std::shared_ptr<BatchingFdOutput>(
+        std::make_shared<BatchingFdOutput>(STDERR_FILENO, kStderrBatchDelay));
+    // However the process ends, through exit or a panic, queued records are
+    // written first, unless the reader has stopped reading.
+    std::atexit([] { FinishStderrAtStart(std::chrono::seconds(1)); });
+    zestor::SetBeforePanic([] { FinishStderrAtStart(std::chrono::milliseconds(200)); });
+    return sink;
+  }();
+  return *output;
 }
 
 }  // namespace

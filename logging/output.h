@@ -64,6 +64,10 @@ class SharedWriter {
   virtual void WriteClaimed(std::string_view record) = 0;
 };
 
+// Writes all of `bytes` to `fd` with write(2), retrying short writes and
+// interrupted calls.
+zestor::Error WriteAllToFd(int fd, std::string_view bytes);
+
 // Writes straight to a file descriptor with write(2), retrying short writes
 // and interrupted calls. Does not own the descriptor.
 //
@@ -97,7 +101,6 @@ class FdOutput : public Output, public SharedWriter, public Flushable {
   // fits; the buffer that grew for it gives the extra back once written.
   static constexpr size_t kBufferRoom = kMaxQueuedBytes + 64 * 1024;
 
-  zestor::Error WriteAll(std::string_view bytes) const;
   // Writes the queue until it is empty, then gives up the writer's role.
   void DrainAndRelease();
 
@@ -110,7 +113,10 @@ class FdOutput : public Output, public SharedWriter, public Flushable {
 };
 
 // The standard error stream as it was at process start: descriptor 2, which
-// redirecting the C and C++ standard streams never touches. One shared sink.
+// redirecting the C and C++ standard streams never touches. One shared sink,
+// a BatchingFdOutput: records reach the descriptor within about a millisecond,
+// in batches; Write goes out at once. Queued records are written before the
+// process ends through exit or Panic.
 std::shared_ptr<Output> StderrAtStart();
 
 // Before a process ends: waits, at most `limit`, until the records other

@@ -1,13 +1,15 @@
 // The structured logger's costs: a record below the level, and a six-field
 // JSON record including its single write to a pipe that another thread keeps
-// drained.
+// drained, or handed to the batching sink that standard error uses.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <thread>
 
+#include "logging/batching_fd_output.h"
 #include "logging/logger.h"
 
 namespace {
@@ -81,6 +83,56 @@ void BM_SixFieldJSONRecordWithLocationToPipe(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SixFieldJSONRecordWithLocationToPipe);
+
+// A pipe emptied by a child process, so that the CPU time of this process
+// is the logger's and its sink's alone.
+class PipeDrainedByChild {
+ public:
+  PipeDrainedByChild() {
+    if (::pipe(fds_) != 0) std::abort();
+    (void)::fcntl(fds_[1], F_SETPIPE_SZ, 1 << 20);
+    child_ = ::fork();
+    if (child_ < 0) std::abort();
+    if (child_ == 0) {
+      ::close(fds_[1]);
+      char buf[1 << 16];
+      while (::read(fds_[0], buf, sizeof buf) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(fds_[0]);
+  }
+  ~PipeDrainedByChild() {
+    ::close(fds_[1]);
+    (void)::waitpid(child_, nullptr, 0);
+  }
+  int write_fd() const { return fds_[1]; }
+
+ private:
+  int fds_[2];
+  pid_t child_ = -1;
+};
+
+// The record as the plug-in writes it to standard error: handed to the
+// batching sink, whose thread writes it later together with others. The CPU
+// time is the whole process's, the sink's thread included.
+void BM_SixFieldJSONRecordToPipeBatched(benchmark::State& state) {
+  PipeDrainedByChild pipe;
+  auto sink = std::make_shared<logging::BatchingFdOutput>(pipe.write_fd(),
+                                                          std::chrono::milliseconds(1));
+  auto log = logging::NewLogger(
+      {.Name = "sdk.proto", .Level = logging::Level::Trace, .Output = sink, .JSONFormat = true});
+  const std::string rpc = "CallFunction";
+  const zestor::Error err = zestor::Error::New("downstream failed");
+  for (auto _ : state) {
+    log->Debug("Served request",
+               {"ov_req_id", "5b1f0c7e-2d3a-4f4e-9a8b-1c2d3e4f5a6b", "ov_rpc", rpc,
+                "ov_provider_addr", "registry.example/zestor/zestor", "ov_proto_version", "6.7",
+                "ov_req_duration_ms", int64_t{12}, "error", err});
+  }
+  (void)sink->Flush();  // the last batch's write counts too
+}
+BENCHMARK(BM_SixFieldJSONRecordToPipeBatched)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -7,16 +7,24 @@
 
 namespace zestor::plugin {
 
-ReflectionIndex::ReflectionIndex(const std::vector<std::string_view>& descriptor_sets) {
-  for (std::string_view serialized : descriptor_sets) {
-    google::protobuf::FileDescriptorSet set;
-    if (!set.ParseFromArray(serialized.data(), static_cast<int>(serialized.size()))) continue;
-    for (const google::protobuf::FileDescriptorProto& file : set.file()) {
-      if (serialized_files_.count(file.name()) != 0) continue;
-      if (!database_.Add(file)) continue;
-      serialized_files_[file.name()] = file.SerializeAsString();
+ReflectionIndex::ReflectionIndex(const std::vector<std::string_view>& descriptor_sets)
+    : descriptor_sets_(descriptor_sets.begin(), descriptor_sets.end()) {}
+
+const ReflectionIndex::Files& ReflectionIndex::Loaded() const {
+  std::call_once(load_once_, [this] {
+    auto files = std::make_unique<Files>();
+    for (const std::string& serialized : descriptor_sets_) {
+      google::protobuf::FileDescriptorSet set;
+      if (!set.ParseFromString(serialized)) continue;
+      for (const google::protobuf::FileDescriptorProto& file : set.file()) {
+        if (files->serialized.count(file.name()) != 0) continue;
+        if (!files->database.Add(file)) continue;
+        files->serialized[file.name()] = file.SerializeAsString();
+      }
     }
-  }
+    files_ = std::move(files);
+  });
+  return *files_;
 }
 
 void ReflectionIndex::SetServiceNames(std::vector<std::string> names) {
@@ -30,14 +38,14 @@ std::vector<std::string> ReflectionIndex::ServiceNames() const {
 }
 
 std::vector<std::string> ReflectionIndex::WithDependencies(
-    const google::protobuf::FileDescriptor* file) const {
+    const Files& files, const google::protobuf::FileDescriptor* file) const {
   std::vector<std::string> out;
   std::set<std::string> seen;
   std::function<void(const google::protobuf::FileDescriptor*)> add =
       [&](const google::protobuf::FileDescriptor* f) {
         if (!seen.insert(f->name()).second) return;
-        auto it = serialized_files_.find(f->name());
-        if (it != serialized_files_.end()) out.push_back(it->second);
+        auto it = files.serialized.find(f->name());
+        if (it != files.serialized.end()) out.push_back(it->second);
         for (int i = 0; i < f->dependency_count(); ++i) add(f->dependency(i));
       };
   add(file);
@@ -45,32 +53,37 @@ std::vector<std::string> ReflectionIndex::WithDependencies(
 }
 
 std::optional<std::vector<std::string>> ReflectionIndex::FileByName(const std::string& name) const {
-  const google::protobuf::FileDescriptor* file = pool_.FindFileByName(name);
+  const Files& files = Loaded();
+  const google::protobuf::FileDescriptor* file = files.pool.FindFileByName(name);
   if (file == nullptr) return std::nullopt;
-  return WithDependencies(file);
+  return WithDependencies(files, file);
 }
 
 std::optional<std::vector<std::string>> ReflectionIndex::FileContainingSymbol(
     const std::string& symbol) const {
-  const google::protobuf::FileDescriptor* file = pool_.FindFileContainingSymbol(symbol);
+  const Files& files = Loaded();
+  const google::protobuf::FileDescriptor* file = files.pool.FindFileContainingSymbol(symbol);
   if (file == nullptr) return std::nullopt;
-  return WithDependencies(file);
+  return WithDependencies(files, file);
 }
 
 std::optional<std::vector<std::string>> ReflectionIndex::FileContainingExtension(
     const std::string& type, int number) const {
-  const google::protobuf::Descriptor* message = pool_.FindMessageTypeByName(type);
+  const Files& files = Loaded();
+  const google::protobuf::Descriptor* message = files.pool.FindMessageTypeByName(type);
   if (message == nullptr) return std::nullopt;
-  const google::protobuf::FieldDescriptor* extension = pool_.FindExtensionByNumber(message, number);
+  const google::protobuf::FieldDescriptor* extension =
+      files.pool.FindExtensionByNumber(message, number);
   if (extension == nullptr) return std::nullopt;
-  return WithDependencies(extension->file());
+  return WithDependencies(files, extension->file());
 }
 
 std::optional<std::vector<int>> ReflectionIndex::ExtensionNumbers(const std::string& type) const {
-  const google::protobuf::Descriptor* message = pool_.FindMessageTypeByName(type);
+  const Files& files = Loaded();
+  const google::protobuf::Descriptor* message = files.pool.FindMessageTypeByName(type);
   if (message == nullptr) return std::nullopt;
   std::vector<const google::protobuf::FieldDescriptor*> extensions;
-  pool_.FindAllExtensions(message, &extensions);
+  files.pool.FindAllExtensions(message, &extensions);
   std::vector<int> numbers;
   for (const google::protobuf::FieldDescriptor* extension : extensions) {
     numbers.push_back(extension->number());

@@ -7,6 +7,7 @@
 #include <google/protobuf/descriptor_database.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,8 +18,9 @@ namespace zestor::plugin {
 
 class ReflectionIndex {
  public:
-  // Loads every file of the serialized FileDescriptorSets; a file that
-  // appears in several sets is kept once.
+  // Keeps a copy of the serialized FileDescriptorSets; they are parsed on the
+  // first question (the server starts without waiting for that), and a file
+  // that appears in several sets is kept once.
   explicit ReflectionIndex(const std::vector<std::string_view>& descriptor_sets);
   ReflectionIndex(const ReflectionIndex&) = delete;
   ReflectionIndex& operator=(const ReflectionIndex&) = delete;
@@ -39,11 +41,21 @@ class ReflectionIndex {
   std::optional<std::vector<int>> ExtensionNumbers(const std::string& type) const;
 
  private:
-  std::vector<std::string> WithDependencies(const google::protobuf::FileDescriptor* file) const;
+  // The parsed files.
+  struct Files {
+    google::protobuf::SimpleDescriptorDatabase database;
+    google::protobuf::DescriptorPool pool{&database};
+    std::map<std::string, std::string> serialized;
+  };
 
-  google::protobuf::SimpleDescriptorDatabase database_;
-  google::protobuf::DescriptorPool pool_{&database_};
-  std::map<std::string, std::string> serialized_files_;
+  // Parses the sets the first time; thread-safe.
+  const Files& Loaded() const;
+  std::vector<std::string> WithDependencies(const Files& files,
+                                            const google::protobuf::FileDescriptor* file) const;
+
+  std::vector<std::string> descriptor_sets_;
+  mutable std::once_flag load_once_;
+  mutable std::unique_ptr<Files> files_;
   mutable std::mutex mu_;
   std::vector<std::string> service_names_;
 };

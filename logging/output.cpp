@@ -86,7 +86,8 @@ bool FdOutput::FlushWithin(std::chrono::milliseconds limit) {
 
 namespace {
 
-// How long the first record of a batch may wait for the rest of its burst.
+// How long a record may wait for the sink's thread to write it with the rest
+// of its batch.
 constexpr std::chrono::microseconds kStderrBatchDelay{1000};
 
 // Never destroyed: loggers of other static objects, and the exit handler

@@ -40,6 +40,19 @@ class DrainedPipe {
   std::thread reader_;
 };
 
+// The six-field record the protocol server writes at the end of a request,
+// once per iteration.
+void LogSixFieldRecords(benchmark::State& state, logging::Logger& log) {
+  const std::string rpc = "CallFunction";
+  const zestor::Error err = zestor::Error::New("downstream failed");
+  for (auto _ : state) {
+    log.Debug("Served request",
+              {"ov_req_id", "5b1f0c7e-2d3a-4f4e-9a8b-1c2d3e4f5a6b", "ov_rpc", rpc,
+               "ov_provider_addr", "registry.example/zestor/zestor", "ov_proto_version", "6.7",
+               "ov_req_duration_ms", int64_t{12}, "error", err});
+  }
+}
+
 void BM_RecordBelowLevel(benchmark::State& state) {
   auto log = logging::NewLogger({.Level = logging::Level::Info, .JSONFormat = true});
   const std::string rpc = "CallFunction";
@@ -57,14 +70,7 @@ void BM_SixFieldJSONRecordToPipe(benchmark::State& state) {
                                  .Level = logging::Level::Trace,
                                  .Output = std::make_shared<logging::FdOutput>(pipe.write_fd()),
                                  .JSONFormat = true});
-  const std::string rpc = "CallFunction";
-  const zestor::Error err = zestor::Error::New("downstream failed");
-  for (auto _ : state) {
-    log->Debug("Served request",
-               {"ov_req_id", "5b1f0c7e-2d3a-4f4e-9a8b-1c2d3e4f5a6b", "ov_rpc", rpc,
-                "ov_provider_addr", "registry.example/zestor/zestor", "ov_proto_version", "6.7",
-                "ov_req_duration_ms", int64_t{12}, "error", err});
-  }
+  LogSixFieldRecords(state, *log);
 }
 BENCHMARK(BM_SixFieldJSONRecordToPipe);
 
@@ -122,14 +128,7 @@ void BM_SixFieldJSONRecordToPipeBatched(benchmark::State& state) {
                                                           std::chrono::milliseconds(1));
   auto log = logging::NewLogger(
       {.Name = "sdk.proto", .Level = logging::Level::Trace, .Output = sink, .JSONFormat = true});
-  const std::string rpc = "CallFunction";
-  const zestor::Error err = zestor::Error::New("downstream failed");
-  for (auto _ : state) {
-    log->Debug("Served request",
-               {"ov_req_id", "5b1f0c7e-2d3a-4f4e-9a8b-1c2d3e4f5a6b", "ov_rpc", rpc,
-                "ov_provider_addr", "registry.example/zestor/zestor", "ov_proto_version", "6.7",
-                "ov_req_duration_ms", int64_t{12}, "error", err});
-  }
+  LogSixFieldRecords(state, *log);
   (void)sink->Flush();  // the last batch's write counts too
 }
 BENCHMARK(BM_SixFieldJSONRecordToPipeBatched)->MeasureProcessCPUTime();
@@ -163,14 +162,7 @@ void BM_SixFieldJSONRecordFormatOnly(benchmark::State& state) {
                                  .Level = logging::Level::Trace,
                                  .Output = std::make_shared<NullOutput>(),
                                  .JSONFormat = true});
-  const std::string rpc = "CallFunction";
-  const zestor::Error err = zestor::Error::New("downstream failed");
-  for (auto _ : state) {
-    log->Debug("Served request",
-               {"ov_req_id", "5b1f0c7e-2d3a-4f4e-9a8b-1c2d3e4f5a6b", "ov_rpc", rpc,
-                "ov_provider_addr", "registry.example/zestor/zestor", "ov_proto_version", "6.7",
-                "ov_req_duration_ms", int64_t{12}, "error", err});
-  }
+  LogSixFieldRecords(state, *log);
 }
 BENCHMARK(BM_SixFieldJSONRecordFormatOnly);
 

@@ -22,11 +22,8 @@ zestor::Error BatchingFdOutput::Write(std::string_view bytes) {
   std::unique_lock<std::mutex> lock(mu_);
   TakeWriterRole(lock);
   // Records queued before these bytes go out before them.
-  writing_buffer_.swap(queued_);
-  changed_.notify_all();  // room in the queue again
+  queue_.WriteBatch(fd_, lock, changed_);
   lock.unlock();
-  (void)WriteAllToFd(fd_, writing_buffer_);
-  writing_buffer_.clear();
   const zestor::Error error = WriteAllToFd(fd_, bytes);
   lock.lock();
   writing_ = false;
@@ -36,7 +33,7 @@ zestor::Error BatchingFdOutput::Write(std::string_view bytes) {
 
 bool BatchingFdOutput::Claim(std::string_view record) {
   std::unique_lock<std::mutex> lock(mu_);
-  changed_.wait(lock, [this] { return queued_.size() < kMaxQueuedBytes; });
+  changed_.wait(lock, [this] { return !queue_.full(); });
   if (!thread_.joinable() && !stopping_) {
     try {
       thread_ = std::thread([this] { Run(); });
@@ -46,12 +43,11 @@ bool BatchingFdOutput::Claim(std::string_view record) {
     }
   }
   if (!thread_.joinable()) return true;
-  const bool first = queued_.empty();
-  if (queued_.capacity() < kBufferRoom) queued_.reserve(kBufferRoom);
-  queued_.append(record);
+  const bool first = queue_.empty();
+  queue_.Append(record);
   // An idle writer waits for the first record; otherwise it comes by itself
   // once its delay has passed, unless the batch is full already.
-  if ((first && idle_) || queued_.size() >= kWriteAtOnceBytes) work_.notify_one();
+  if ((first && idle_) || queue_.size() >= kWriteAtOnceBytes) work_.notify_one();
   return false;
 }
 
@@ -61,16 +57,16 @@ void BatchingFdOutput::Run() {
   std::unique_lock<std::mutex> lock(mu_);
   for (;;) {
     idle_ = true;
-    work_.wait(lock, [this] { return !queued_.empty() || stopping_; });
+    work_.wait(lock, [this] { return !queue_.empty() || stopping_; });
     idle_ = false;
-    if (queued_.empty()) return;
+    if (queue_.empty()) return;
     // While records keep coming, the writer wakes once per delay by itself,
     // so that loggers need not wake it; one quiet delay makes it idle again.
     for (;;) {
       work_.wait_for(lock, delay_, [this] {
-        return stopping_ || flushers_ > 0 || queued_.size() >= kWriteAtOnceBytes;
+        return stopping_ || flushers_ > 0 || queue_.size() >= kWriteAtOnceBytes;
       });
-      if (queued_.empty()) break;
+      if (queue_.empty()) break;
       WriteQueued(lock);
     }
   }
@@ -78,16 +74,8 @@ void BatchingFdOutput::Run() {
 
 void BatchingFdOutput::WriteQueued(std::unique_lock<std::mutex>& lock) {
   TakeWriterRole(lock);
-  // A plain Write may have taken the queue meanwhile.
-  if (!queued_.empty()) {
-    writing_buffer_.swap(queued_);
-    changed_.notify_all();  // room in the queue again
-    lock.unlock();
-    (void)WriteAllToFd(fd_, writing_buffer_);
-    writing_buffer_.clear();
-    if (writing_buffer_.capacity() > kBufferRoom) std::string().swap(writing_buffer_);
-    lock.lock();
-  }
+  // Nothing is left when a plain Write took the queue meanwhile.
+  queue_.WriteBatch(fd_, lock, changed_);
   writing_ = false;
   changed_.notify_all();
 }

@@ -10,6 +10,7 @@
 
 #include "common/error.h"
 #include "logging/output.h"
+#include "logging/record_queue.h"
 
 namespace logging {
 
@@ -24,7 +25,7 @@ namespace logging {
 // Write (for bytes that must be out before the caller goes on, such as a line
 // another process waits for) writes what is queued first, then its bytes, and
 // returns once they are written. Flush and FlushWithin have the queue written
-// at once and wait for it. The queue is bounded: past kMaxQueuedBytes, Claim
+// at once and wait for it. The queue is bounded: past RecordQueue::kMaxBytes, Claim
 // waits for the writer. The thread starts with the first record; the
 // destructor writes what is still queued. A child process made by fork has no
 // such thread: it must not log through its parent's sink before it execs.
@@ -47,17 +48,14 @@ class BatchingFdOutput : public Output, public SharedWriter, public Flushable {
   bool FlushWithin(std::chrono::milliseconds limit);
 
  private:
-  static constexpr size_t kMaxQueuedBytes = 256 * 1024;
   // Queued bytes past which the writer stops waiting for more: a pipe holds
   // about this much, so a larger batch gains nothing.
   static constexpr size_t kWriteAtOnceBytes = 64 * 1024;
-  // As for FdOutput: both buffers are given this room once and keep it.
-  static constexpr size_t kBufferRoom = kMaxQueuedBytes + 64 * 1024;
 
   void Run();
   // Writes the queue as one batch, as the writer.
   void WriteQueued(std::unique_lock<std::mutex>& lock);
-  bool Drained() const { return queued_.empty() && !writing_; }
+  bool Drained() const { return queue_.empty() && !writing_; }
   // Takes the writer's role for the calling thread, waiting for the sink's
   // own thread to finish a batch in progress.
   void TakeWriterRole(std::unique_lock<std::mutex>& lock);
@@ -66,13 +64,12 @@ class BatchingFdOutput : public Output, public SharedWriter, public Flushable {
   const std::chrono::microseconds delay_;
   std::mutex mu_;
   std::condition_variable work_;     // for the writer thread: records queued, a flush, stop
-  std::condition_variable changed_;  // writing_ or queued_ changed
+  std::condition_variable changed_;  // writing_ or queue_ changed
   bool writing_ = false;             // a thread is writing
   int flushers_ = 0;                 // threads in Flush: write without waiting
   bool stopping_ = false;
   bool idle_ = false;                // the writer thread waits for a first record
-  std::string queued_;               // whole records, in Claim order
-  std::string writing_buffer_;       // the batch being written; the writer's alone
+  RecordQueue queue_;
   std::thread thread_;               // started with the first queued record
 };
 

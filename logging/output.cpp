@@ -2,25 +2,11 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "logging/batching_fd_output.h"
 
 namespace logging {
-
-zestor::Error WriteAllToFd(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return zestor::Error::New(std::string("write: ") + std::strerror(errno));
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return {};
-}
 
 zestor::Error FdOutput::Write(std::string_view bytes) {
   {
@@ -41,13 +27,12 @@ bool FdOutput::Claim(std::string_view record) {
     writing_ = true;
     return true;
   }
-  changed_.wait(lock, [this] { return !writing_ || queued_.size() < kMaxQueuedBytes; });
+  changed_.wait(lock, [this] { return !writing_ || !queue_.full(); });
   if (!writing_) {
     writing_ = true;
     return true;
   }
-  if (queued_.capacity() < kBufferRoom) queued_.reserve(kBufferRoom);
-  queued_.append(record);
+  queue_.Append(record);
   return false;
 }
 
@@ -58,30 +43,20 @@ void FdOutput::WriteClaimed(std::string_view record) {
 
 void FdOutput::DrainAndRelease() {
   std::unique_lock<std::mutex> lock(mu_);
-  while (!queued_.empty()) {
-    // The two buffers trade places and keep their room, so records are
-    // queued without allocating once the buffers have grown to the load.
-    writing_buffer_.swap(queued_);
-    changed_.notify_all();  // room in the queue again
-    lock.unlock();
-    (void)WriteAllToFd(fd_, writing_buffer_);
-    writing_buffer_.clear();
-    if (writing_buffer_.capacity() > kBufferRoom) std::string().swap(writing_buffer_);
-    lock.lock();
-  }
+  while (!queue_.empty()) queue_.WriteBatch(fd_, lock, changed_);
   writing_ = false;
   changed_.notify_all();
 }
 
 zestor::Error FdOutput::Flush() {
   std::unique_lock<std::mutex> lock(mu_);
-  changed_.wait(lock, [this] { return !writing_ && queued_.empty(); });
+  changed_.wait(lock, [this] { return !writing_ && queue_.empty(); });
   return {};
 }
 
 bool FdOutput::FlushWithin(std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(mu_);
-  return changed_.wait_for(lock, limit, [this] { return !writing_ && queued_.empty(); });
+  return changed_.wait_for(lock, limit, [this] { return !writing_ && queue_.empty(); });
 }
 
 namespace {

@@ -16,6 +16,7 @@
 
 #include "common/error.h"
 #include "logging/level.h"
+#include "logging/record_queue.h"
 
 namespace logging {
 
@@ -64,10 +65,6 @@ class SharedWriter {
   virtual void WriteClaimed(std::string_view record) = 0;
 };
 
-// Writes all of `bytes` to `fd` with write(2), retrying short writes and
-// interrupted calls.
-zestor::Error WriteAllToFd(int fd, std::string_view bytes);
-
 // Writes straight to a file descriptor with write(2), retrying short writes
 // and interrupted calls. Does not own the descriptor.
 //
@@ -91,25 +88,14 @@ class FdOutput : public Output, public SharedWriter, public Flushable {
   bool FlushWithin(std::chrono::milliseconds limit);
 
  private:
-  // Queued bytes past which Claim waits for the writer to take them: a host
-  // that stops reading must not make the queue grow without bound. Several
-  // times a pipe's capacity, so that writes still batch while the reader lags.
-  static constexpr size_t kMaxQueuedBytes = 256 * 1024;
-  // Room both buffers are given at once and keep: they take the load without
-  // ever growing or being given back, so queueing neither allocates nor leaves
-  // freed blocks behind in the allocator. A record larger than the room still
-  // fits; the buffer that grew for it gives the extra back once written.
-  static constexpr size_t kBufferRoom = kMaxQueuedBytes + 64 * 1024;
-
   // Writes the queue until it is empty, then gives up the writer's role.
   void DrainAndRelease();
 
   const int fd_;
   std::mutex mu_;
-  std::condition_variable changed_;  // writing_ or queued_ changed
+  std::condition_variable changed_;  // writing_ or queue_ changed
   bool writing_ = false;             // a thread holds the writer's role
-  std::string queued_;               // whole records, in Claim order
-  std::string writing_buffer_;       // the batch being written; the writer's alone
+  RecordQueue queue_;
 };
 
 // The standard error stream as it was at process start: descriptor 2, which

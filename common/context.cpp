@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,15 @@ namespace context_internal {
 
 using Clock = Context::Clock;
 
+// One registration with a cancellable state: a child context to end with
+// the same error, or an OnDone callback. Children are held weakly, so a
+// child nobody uses any more is freed without waiting for its parent.
+struct Registration {
+  uint64_t id;
+  std::weak_ptr<CancelState> child;
+  std::function<void()> callback;  // empty for a child
+};
+
 // The cancellation state of one cancellable context. Children and OnDone
 // callbacks register here; ending the state runs them outside the lock.
 struct CancelState {
@@ -33,8 +43,10 @@ struct CancelState {
   void Cancel(const Error& error);
   // Ends the state when its deadline has passed; returns whether it is done.
   bool PollDeadline();
-  // Registers `callback`; returns 0 (and registers nothing) when already done.
-  uint64_t Register(std::function<void(const Error&)> callback);
+  // Register a child or a callback; each returns 0 (and registers nothing,
+  // leaving `callback` as it was) when the state is already done.
+  uint64_t RegisterChild(const std::shared_ptr<CancelState>& child);
+  uint64_t RegisterCallback(std::function<void()>& callback);
   bool Unregister(uint64_t id);
 
   std::atomic<bool> done{false};
@@ -42,8 +54,10 @@ struct CancelState {
   std::condition_variable cv;
   // Written once under `mu` before `done` is set; read after `done` is seen.
   Error error;
-  std::map<uint64_t, std::function<void(const Error&)>> callbacks;  // guarded by mu
-  uint64_t next_id = 1;                                             // guarded by mu
+  // In registration order; a request's context has a handful at most, and
+  // the vector's storage is reused as they come and go.
+  std::vector<Registration> registrations;  // guarded by mu
+  uint64_t next_id = 1;                     // guarded by mu
 
   // Fixed at construction.
   std::optional<Clock::time_point> deadline;
@@ -123,19 +137,25 @@ CancelState::~CancelState() {
 }
 
 void CancelState::Cancel(const Error& cause) {
-  std::map<uint64_t, std::function<void(const Error&)>> to_run;
+  std::vector<Registration> to_run;
   {
     std::lock_guard<std::mutex> lock(mu);
     if (done.load(std::memory_order_relaxed)) return;
     error = cause;
     done.store(true, std::memory_order_release);
-    to_run.swap(callbacks);
+    to_run.swap(registrations);
   }
   cv.notify_all();
   if (parent) parent->Unregister(parent_registration.exchange(0));
   uint64_t timer = timer_id.exchange(0);
   if (timer != 0) DeadlineTimer::Instance().Remove(*deadline, timer);
-  for (auto& entry : to_run) entry.second(cause);
+  for (Registration& registration : to_run) {
+    if (registration.callback) {
+      registration.callback();
+    } else if (std::shared_ptr<CancelState> child = registration.child.lock()) {
+      child->Cancel(cause);
+    }
+  }
 }
 
 bool CancelState::PollDeadline() {
@@ -147,26 +167,34 @@ bool CancelState::PollDeadline() {
   return false;
 }
 
-uint64_t CancelState::Register(std::function<void(const Error&)> callback) {
+uint64_t CancelState::RegisterChild(const std::shared_ptr<CancelState>& child) {
   std::lock_guard<std::mutex> lock(mu);
   if (done.load(std::memory_order_relaxed)) return 0;
-  uint64_t id = next_id++;
-  callbacks.emplace(id, std::move(callback));
-  return id;
+  registrations.push_back(Registration{next_id++, child, nullptr});
+  return registrations.back().id;
+}
+
+uint64_t CancelState::RegisterCallback(std::function<void()>& callback) {
+  std::lock_guard<std::mutex> lock(mu);
+  if (done.load(std::memory_order_relaxed)) return 0;
+  registrations.push_back(Registration{next_id++, {}, std::move(callback)});
+  return registrations.back().id;
 }
 
 bool CancelState::Unregister(uint64_t id) {
   if (id == 0) return false;
-  // The callback is destroyed after the lock is released: what it captured
-  // may hold the last reference to a child, whose destructor unregisters
-  // from this very state.
-  std::function<void(const Error&)> removed;
+  // The registration is destroyed after the lock is released: what a
+  // callback captured may hold the last reference to a child, whose
+  // destructor unregisters from this very state.
+  Registration removed;
   {
     std::lock_guard<std::mutex> lock(mu);
-    auto it = callbacks.find(id);
-    if (it == callbacks.end()) return false;
-    removed = std::move(it->second);
-    callbacks.erase(it);
+    // The newest registrations usually leave first.
+    auto it = std::find_if(registrations.rbegin(), registrations.rend(),
+                           [id](const Registration& r) { return r.id == id; });
+    if (it == registrations.rend()) return false;
+    removed = std::move(*it);
+    registrations.erase(std::next(it).base());
   }
   return true;
 }
@@ -295,10 +323,7 @@ std::pair<Context, CancelFunc> Context::DeriveCancellable(
   }
 
   if (parent_state) {
-    std::weak_ptr<CancelState> weak = state;
-    uint64_t id = parent_state->Register([weak](const Error& cause) {
-      if (std::shared_ptr<CancelState> child = weak.lock()) child->Cancel(cause);
-    });
+    uint64_t id = parent_state->RegisterChild(state);
     if (id == 0) {
       state->Cancel(parent_state->error);
     } else {
@@ -420,10 +445,8 @@ DoneCallback Context::OnDone(std::function<void()> callback) const {
   if (!node_ || !node_->cancel) return DoneCallback();
   std::shared_ptr<CancelState> state = node_->cancel;
   if (!state->PollDeadline()) {
-    auto shared_callback = std::make_shared<std::function<void()>>(std::move(callback));
-    uint64_t id = state->Register([shared_callback](const Error&) { (*shared_callback)(); });
+    uint64_t id = state->RegisterCallback(callback);
     if (id != 0) return DoneCallback(state, id);
-    callback = std::move(*shared_callback);
   }
   callback();
   return DoneCallback();

@@ -132,17 +132,14 @@ Server::Call::Call(const Server& server, const grpc::ServerContext* grpc_context
   auto [call_ctx, call_cancel] = CallContext(grpc_context);
   call_cancel_ = call_cancel;
   ctx_ = server.LoggingContext(call_ctx, rpc, type_field, type_name);
-  if (stoppable) {
-    auto [stop_ctx, stop_cancel] = server.stop_.StoppableContext(ctx_);
-    ctx_ = stop_ctx;
-    stop_cancel_ = stop_cancel;
-  }
+  // A stop ends the call's own context, and with it everything derived.
+  if (stoppable) stop_watch_ = server.stop_.Watch(call_cancel_);
   pl::ProtocolTrace(ctx_, "Received request");
 }
 
 Server::Call::~Call() {
   pl::ProtocolTrace(ctx_, "Served request");
-  stop_cancel_();
+  stop_watch_.Drop();
   call_cancel_();
 }
 

@@ -13,7 +13,7 @@ namespace ov6server {
 
 class Server::Call {
  public:
-  // Builds the request context (logging, then the stoppable context unless
+  // Builds the request context (logging; a stop cancels it unless
   // `stoppable` is false) and logs "Received request".
   Call(const Server& server, const grpc::ServerContext* grpc_context, std::string_view rpc,
        TypeField type_field, std::string_view type_name, bool stoppable = true);
@@ -43,7 +43,7 @@ class Server::Call {
   const Server& server_;
   std::string_view rpc_;
   zestor::CancelFunc call_cancel_;
-  zestor::CancelFunc stop_cancel_;
+  StopWatch stop_watch_;
   zestor::Context ctx_;
 };
 

@@ -117,19 +117,39 @@ TEST_F(StopProviderTest, StopLogsTheClosingAroundTheStopAndCancelsItsOwnContext)
   EXPECT_EQ(received.at("diagnostic_warning_count"), "0");
 }
 
-TEST(StopChannelTest, EachStopCancelsOnlyContextsMadeBeforeIt) {
+TEST(StopChannelTest, EachStopCancelsOnlyCallsWatchingBeforeIt) {
   StopChannel channel;
-  auto [first, first_cancel] = channel.StoppableContext(zestor::Context());
+  auto [first, first_cancel] = zestor::Context().WithCancel();
+  StopWatch first_watch = channel.Watch(first_cancel);
   channel.Stop();
   EXPECT_TRUE(first.Done());
   EXPECT_TRUE(first.Err().Is(zestor::ContextCanceled()));
 
-  auto [second, second_cancel] = channel.StoppableContext(zestor::Context());
+  auto [second, second_cancel] = zestor::Context().WithCancel();
+  StopWatch second_watch = channel.Watch(second_cancel);
   EXPECT_FALSE(second.Done());
   channel.Stop();
   EXPECT_TRUE(second.Done());
   first_cancel();
   second_cancel();
+}
+
+TEST(StopChannelTest, ADroppedWatchLeavesTheCallToLaterStops) {
+  StopChannel channel;
+  auto [ctx, cancel] = zestor::Context().WithCancel();
+  {
+    StopWatch watch = channel.Watch(cancel);
+    StopWatch moved = std::move(watch);  // the moved-from watch drops nothing
+    watch.Drop();
+    channel.Stop();
+    EXPECT_TRUE(ctx.Done());
+  }
+  auto [other, other_cancel] = zestor::Context().WithCancel();
+  StopWatch watch = channel.Watch(other_cancel);
+  watch.Drop();
+  channel.Stop();
+  EXPECT_FALSE(other.Done());
+  other_cancel();
 }
 
 TEST(StopChannelTest, AnUnwatchedWatcherNeverRuns) {
@@ -154,7 +174,8 @@ TEST(StopChannelTest, ConcurrentCallsAndStopsNeverLeaveACallUncancelledByALaterS
     while (!done) channel.Stop();
   });
   for (int i = 0; i < 2000; ++i) {
-    auto [ctx, cancel] = channel.StoppableContext(zestor::Context());
+    auto [ctx, cancel] = zestor::Context().WithCancel();
+    StopWatch watch = channel.Watch(cancel);
     // Whatever the interleaving, the next stop after this point ends it.
     EXPECT_TRUE(ctx.WaitFor(kPatience));
     cancel();

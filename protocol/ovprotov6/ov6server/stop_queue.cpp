@@ -45,18 +45,26 @@ bool StopQueue::Closed() const {
   return closed_;
 }
 
-std::pair<zestor::Context, zestor::CancelFunc> StopChannel::StoppableContext(
-    const zestor::Context& parent) {
+StopWatch& StopWatch::operator=(StopWatch&& other) noexcept {
+  if (this != &other) {
+    Drop();
+    queue_ = std::move(other.queue_);
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+
+void StopWatch::Drop() {
+  if (id_ == 0) return;
+  if (std::shared_ptr<StopQueue> queue = queue_.lock()) queue->Unwatch(id_);
+  id_ = 0;
+  queue_.reset();
+}
+
+StopWatch StopChannel::Watch(zestor::CancelFunc cancel) {
   std::lock_guard<std::mutex> lock(mu_);
-  auto [ctx, cancel] = parent.WithCancel();
-  std::shared_ptr<StopQueue> queue = current_;
-  uint64_t id = queue->Watch([cancel = cancel] { cancel(); });
-  // The watcher's other way out: the call's own context ends first.
-  std::weak_ptr<StopQueue> weak_queue = queue;
-  ctx.OnDone([weak_queue, id] {
-    if (std::shared_ptr<StopQueue> q = weak_queue.lock()) q->Unwatch(id);
-  });
-  return {ctx, cancel};
+  const uint64_t id = current_->Watch([cancel = std::move(cancel)] { cancel(); });
+  return StopWatch(current_, id);
 }
 
 void StopChannel::Stop() {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "common/context.h"
 
@@ -33,21 +34,40 @@ class StopQueue {
   std::map<uint64_t, std::function<void()>> watchers_;
 };
 
-// The guarded current queue: Current while a call derives its context, Stop
-// to close the current queue and put a fresh one in its place. Both hold the
-// same lock, so a call sees either the queue that a stop closes or the one
-// that replaces it.
+// A call's watch on the stop queue that was current when it started: the
+// queue's close calls the call's cancel function. Destroying the watch (the
+// call is over) drops the watcher, so the queue keeps no reference to calls
+// that have ended. Movable, not copyable.
+class StopWatch {
+ public:
+  StopWatch() = default;
+  StopWatch(std::weak_ptr<StopQueue> queue, uint64_t id) : queue_(std::move(queue)), id_(id) {}
+  StopWatch(StopWatch&& other) noexcept
+      : queue_(std::move(other.queue_)), id_(std::exchange(other.id_, 0)) {}
+  StopWatch& operator=(StopWatch&& other) noexcept;
+  ~StopWatch() { Drop(); }
+
+  // Drops the watcher now; nothing happens when it has run or was dropped.
+  void Drop();
+
+ private:
+  std::weak_ptr<StopQueue> queue_;
+  uint64_t id_ = 0;
+};
+
+// The guarded current queue: Watch while a call starts, Stop to close the
+// current queue and put a fresh one in its place. Both hold the same lock,
+// so a call sees either the queue that a stop closes or the one that
+// replaces it.
 class StopChannel {
  public:
   StopChannel() : current_(std::make_shared<StopQueue>()) {}
 
-  // A child of `parent` that ends when the current queue closes, or with
-  // `parent`. The watch is dropped once the child ends, so the queue keeps
-  // no reference to calls that are over. The caller must call the cancel
-  // function when its work ends.
-  std::pair<zestor::Context, zestor::CancelFunc> StoppableContext(const zestor::Context& parent);
+  // Calls `cancel` when the current queue closes (at once when a stop is
+  // closing it right now) unless the returned watch is dropped first.
+  [[nodiscard]] StopWatch Watch(zestor::CancelFunc cancel);
 
-  // Closes the current queue (cancelling every context made from it) and
+  // Closes the current queue (cancelling every call watching it) and
   // replaces it.
   void Stop();
 

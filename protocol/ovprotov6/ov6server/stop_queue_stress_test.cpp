@@ -76,9 +76,11 @@ TEST(StopQueueStressTest, CallsEndingByThemselvesWhileStopsCloseTheirQueue) {
   for (int c = 0; c < kCallers; ++c) {
     callers.emplace_back([&, c] {
       for (int i = 0; i < kCallsPerCaller; ++i) {
-        auto [ctx, cancel] = channel.StoppableContext(zestor::Context());
+        auto [ctx, cancel] = zestor::Context().WithCancel();
+        StopWatch watch = channel.Watch(cancel);
         if ((i + c) % 2 == 0) {
           cancel();  // the call ends before any stop reaches it
+          watch.Drop();
           EXPECT_TRUE(ctx.Done());
         } else {
           EXPECT_TRUE(ctx.WaitFor(kPatience)) << "a stop never reached call " << i;
@@ -92,7 +94,8 @@ TEST(StopQueueStressTest, CallsEndingByThemselvesWhileStopsCloseTheirQueue) {
   stopper.join();
 
   // The channel still works: a fresh call lives until the next stop.
-  auto [ctx, cancel] = channel.StoppableContext(zestor::Context());
+  auto [ctx, cancel] = zestor::Context().WithCancel();
+  StopWatch watch = channel.Watch(cancel);
   EXPECT_FALSE(ctx.Done());
   channel.Stop();
   EXPECT_TRUE(ctx.Done());
@@ -106,17 +109,29 @@ TEST(StopQueueStressTest, ParentEndStopAndOwnCancelMeetOnOneCall) {
   StopChannel channel;
   for (int round = 0; round < 300; ++round) {
     auto [parent, cancel_parent] = zestor::Context().WithCancel();
-    std::vector<std::pair<zestor::Context, zestor::CancelFunc>> calls;
-    for (int i = 0; i < 8; ++i) calls.push_back(channel.StoppableContext(parent));
+    struct Call {
+      zestor::Context ctx;
+      zestor::CancelFunc cancel;
+      StopWatch watch;
+    };
+    std::vector<Call> calls;
+    for (int i = 0; i < 8; ++i) {
+      auto [ctx, cancel] = parent.WithCancel();
+      StopWatch watch = channel.Watch(cancel);
+      calls.push_back(Call{ctx, cancel, std::move(watch)});
+    }
     std::thread stop([&channel] { channel.Stop(); });
     std::thread end_parent([cancel_parent = cancel_parent] { cancel_parent(); });
     std::thread own([&calls] {
-      for (auto& call : calls) call.second();
+      for (Call& call : calls) {
+        call.cancel();
+        call.watch.Drop();
+      }
     });
     stop.join();
     end_parent.join();
     own.join();
-    for (auto& call : calls) EXPECT_TRUE(call.first.Done());
+    for (const Call& call : calls) EXPECT_TRUE(call.ctx.Done());
   }
 }
 

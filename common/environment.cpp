@@ -1,6 +1,7 @@
 #include "common/environment.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace zestor {
 namespace {
@@ -8,8 +9,19 @@ namespace {
 class ProcessEnvironmentImpl final : public Environment {
  public:
   std::optional<std::string> Get(std::string_view name) const override {
-    std::string key(name);
-    const char* value = std::getenv(key.c_str());
+    // getenv wants a terminated name; the names read per request are short,
+    // so they are terminated on the stack.
+    char buffer[64];
+    std::string long_name;
+    const char* key = buffer;
+    if (name.size() < sizeof buffer) {
+      std::memcpy(buffer, name.data(), name.size());
+      buffer[name.size()] = '\0';
+    } else {
+      long_name.assign(name);
+      key = long_name.c_str();
+    }
+    const char* value = std::getenv(key);
     if (value == nullptr) return std::nullopt;
     return std::string(value);
   }

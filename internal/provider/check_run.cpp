@@ -8,6 +8,7 @@
 
 #include "common/text.h"
 #include "framework/attr/value.h"
+#include "framework/types/basetypes/bool_value.h"
 
 namespace provider {
 
@@ -41,6 +42,17 @@ std::optional<function::FuncError> NullOrUnknownArgumentError(
 }
 
 void SetBoolResult(const zestor::Context& ctx, function::RunResponse* response, bool result) {
+  // A plain boolean return starts as a BoolValue, and a known BoolValue is
+  // what converting the native bool would make: the two are made once and
+  // shared (values are immutable). Other returns go through the conversion.
+  if (response->Result.Value().As<basetypes::BoolValue>() != nullptr) {
+    static const attr::AnyValue* const kTrue = new attr::AnyValue(basetypes::NewBoolValue(true));
+    static const attr::AnyValue* const kFalse =
+        new attr::AnyValue(basetypes::NewBoolValue(false));
+    response->Result = function::NewResultData(result ? *kTrue : *kFalse);
+    response->Error = std::nullopt;
+    return;
+  }
   response->Error = function::ConcatFuncErrors(response->Result.Set(ctx, result));
 }
 

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "plugin/handoff.h"
@@ -45,6 +50,37 @@ TEST(HandoffTest, StopAndCloseEndWaits) {
   handoff.Close();
   taker.join();
   EXPECT_FALSE(handoff.Put(2));
+}
+
+// Voluntary context switches of thread `tid` of this process so far.
+long VoluntarySwitches(pid_t tid) {
+  std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  }
+  return -1;
+}
+
+// An idle plug-in keeps a taker waiting on its broker for the whole session:
+// with no stop predicate to poll, the taker sleeps until it is signalled.
+TEST(HandoffTest, ATakeWithoutStopSleepsUntilSignalled) {
+  Handoff<int> handoff(std::make_shared<WaitHub>());
+  std::atomic<pid_t> taker_tid{0};
+  std::thread taker([&] {
+    taker_tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    EXPECT_EQ(handoff.Take(), 3);
+  });
+  while (taker_tid.load() == 0) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const long before = VoluntarySwitches(taker_tid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(10 * kStopPollInterval));
+  const long after = VoluntarySwitches(taker_tid);
+  ASSERT_GE(before, 0);
+  // Polling would have woken it about ten times.
+  EXPECT_LE(after - before, 2);
+  EXPECT_TRUE(handoff.Put(3));
+  taker.join();
 }
 
 class BrokerStreamTest : public ::testing::Test {

@@ -29,6 +29,8 @@ struct WaitHub {
 
   // Waits for a wake-up or one poll interval, under `lock` of `mu`.
   void Wait(std::unique_lock<std::mutex>& lock) { cv.wait_for(lock, kStopPollInterval); }
+  // Waits for a wake-up alone: for a wait whose every end is signalled.
+  void WaitForSignal(std::unique_lock<std::mutex>& lock) { cv.wait(lock); }
 };
 
 template <typename T>
@@ -44,7 +46,7 @@ class Handoff {
   // answered true before that; the value is then dropped.
   bool Put(T value, const StopFn& stop = nullptr) {
     std::unique_lock<std::mutex> lock(hub_->mu);
-    while (slot_.has_value() && !Stopped(stop)) hub_->Wait(lock);
+    while (slot_.has_value() && !Stopped(stop)) Wait(lock, stop);
     if (Stopped(stop)) return false;
     slot_ = std::move(value);
     const uint64_t mine = ++put_count_;
@@ -56,7 +58,7 @@ class Handoff {
         hub_->cv.notify_all();
         return false;
       }
-      hub_->Wait(lock);
+      Wait(lock, stop);
     }
     return true;
   }
@@ -78,7 +80,7 @@ class Handoff {
     for (;;) {
       if (std::optional<T> value = TryTakeLocked()) return value;
       if (Stopped(stop)) return std::nullopt;
-      hub_->Wait(lock);
+      Wait(lock, stop);
     }
   }
 
@@ -103,6 +105,15 @@ class Handoff {
 
  private:
   bool Stopped(const StopFn& stop) const { return closed_ || (stop && stop()); }
+  // Every change of the slot and the closing are signalled; only a stop
+  // predicate needs polling.
+  void Wait(std::unique_lock<std::mutex>& lock, const StopFn& stop) {
+    if (stop) {
+      hub_->Wait(lock);
+    } else {
+      hub_->WaitForSignal(lock);
+    }
+  }
 
   std::shared_ptr<WaitHub> hub_;
   std::optional<T> slot_;

@@ -230,7 +230,10 @@ class ServeSession {
     }
 
     std::thread serve_task([server = server_.get()] { server->Serve(); });
-    for (;;) {
+    // Only a test's context can end the session from here; without one the
+    // server's end is all there is to wait for.
+    if (!test_context) server_->DoneCh().Wait();
+    while (test_context) {
       if (server_->DoneCh().WaitFor(kStopPollInterval)) break;
       if (context_ended()) {
         listener_->Close();

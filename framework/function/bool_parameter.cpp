@@ -7,7 +7,7 @@ namespace function {
 
 attr::AnyType BoolParameter::GetType() const {
   if (CustomType) return CustomType;
-  return basetypes::BoolType();
+  return attr::AnyType::Stateless<basetypes::BoolType>();
 }
 
 void BoolParameter::ValidateImplementation(

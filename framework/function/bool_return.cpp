@@ -7,7 +7,7 @@ namespace function {
 
 attr::AnyType BoolReturn::GetType() const {
   if (CustomType) return CustomType;
-  return basetypes::BoolType();
+  return attr::AnyType::Stateless<basetypes::BoolType>();
 }
 
 std::pair<ResultData, std::optional<FuncError>> BoolReturn::NewResultData(

@@ -7,7 +7,7 @@ namespace function {
 
 attr::AnyType DynamicParameter::GetType() const {
   if (CustomType) return CustomType;
-  return basetypes::DynamicType();
+  return attr::AnyType::Stateless<basetypes::DynamicType>();
 }
 
 void DynamicParameter::ValidateImplementation(

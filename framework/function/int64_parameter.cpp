@@ -7,7 +7,7 @@ namespace function {
 
 attr::AnyType Int64Parameter::GetType() const {
   if (CustomType) return CustomType;
-  return basetypes::Int64Type();
+  return attr::AnyType::Stateless<basetypes::Int64Type>();
 }
 
 void Int64Parameter::ValidateImplementation(

@@ -7,7 +7,7 @@ namespace function {
 
 attr::AnyType NumberParameter::GetType() const {
   if (CustomType) return CustomType;
-  return basetypes::NumberType();
+  return attr::AnyType::Stateless<basetypes::NumberType>();
 }
 
 void NumberParameter::ValidateImplementation(

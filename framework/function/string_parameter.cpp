@@ -7,7 +7,7 @@ namespace function {
 
 attr::AnyType StringParameter::GetType() const {
   if (CustomType) return CustomType;
-  return basetypes::StringType();
+  return attr::AnyType::Stateless<basetypes::StringType>();
 }
 
 void StringParameter::ValidateImplementation(

@@ -23,7 +23,9 @@ zestor::Result<ovtypes::Value> BoolValue::ToOrvaneValue(const zestor::Context&) 
   return ovtypes::NewValue(ovtypes::BoolType(), value_);
 }
 
-attr::AnyType BoolValue::Type(const zestor::Context&) const { return BoolType(); }
+attr::AnyType BoolValue::Type(const zestor::Context&) const {
+  return attr::AnyType::Stateless<BoolType>();
+}
 
 std::pair<BoolValue, diag::Diagnostics> BoolValue::ToBoolValue(const zestor::Context&) const {
   return {*this, {}};

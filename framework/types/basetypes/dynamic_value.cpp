@@ -31,7 +31,9 @@ zestor::Result<ovtypes::Value> DynamicValue::ToOrvaneValue(const zestor::Context
   return value_->ToOrvaneValue(ctx);
 }
 
-attr::AnyType DynamicValue::Type(const zestor::Context&) const { return DynamicType(); }
+attr::AnyType DynamicValue::Type(const zestor::Context&) const {
+  return attr::AnyType::Stateless<DynamicType>();
+}
 
 std::pair<DynamicValue, diag::Diagnostics> DynamicValue::ToDynamicValue(
     const zestor::Context&) const {

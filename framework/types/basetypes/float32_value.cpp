@@ -26,7 +26,9 @@ zestor::Result<ovtypes::Value> Float32Value::ToOrvaneValue(const zestor::Context
   return ovtypes::NewValue(ovtypes::NumberType(), *value_);
 }
 
-attr::AnyType Float32Value::Type(const zestor::Context&) const { return Float32Type(); }
+attr::AnyType Float32Value::Type(const zestor::Context&) const {
+  return attr::AnyType::Stateless<Float32Type>();
+}
 
 std::pair<Float32Value, diag::Diagnostics> Float32Value::ToFloat32Value(
     const zestor::Context&) const {

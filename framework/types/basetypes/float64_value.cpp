@@ -26,7 +26,9 @@ zestor::Result<ovtypes::Value> Float64Value::ToOrvaneValue(const zestor::Context
   return ovtypes::NewValue(ovtypes::NumberType(), *value_);
 }
 
-attr::AnyType Float64Value::Type(const zestor::Context&) const { return Float64Type(); }
+attr::AnyType Float64Value::Type(const zestor::Context&) const {
+  return attr::AnyType::Stateless<Float64Type>();
+}
 
 std::pair<Float64Value, diag::Diagnostics> Float64Value::ToFloat64Value(
     const zestor::Context&) const {

@@ -23,7 +23,9 @@ zestor::Result<ovtypes::Value> Int32Value::ToOrvaneValue(const zestor::Context&)
   return ovtypes::NewValue(ovtypes::NumberType(), value_);
 }
 
-attr::AnyType Int32Value::Type(const zestor::Context&) const { return Int32Type(); }
+attr::AnyType Int32Value::Type(const zestor::Context&) const {
+  return attr::AnyType::Stateless<Int32Type>();
+}
 
 std::pair<Int32Value, diag::Diagnostics> Int32Value::ToInt32Value(const zestor::Context&) const {
   return {*this, {}};

@@ -23,7 +23,9 @@ zestor::Result<ovtypes::Value> Int64Value::ToOrvaneValue(const zestor::Context&)
   return ovtypes::NewValue(ovtypes::NumberType(), value_);
 }
 
-attr::AnyType Int64Value::Type(const zestor::Context&) const { return Int64Type(); }
+attr::AnyType Int64Value::Type(const zestor::Context&) const {
+  return attr::AnyType::Stateless<Int64Type>();
+}
 
 std::pair<Int64Value, diag::Diagnostics> Int64Value::ToInt64Value(const zestor::Context&) const {
   return {*this, {}};

@@ -27,7 +27,9 @@ zestor::Result<ovtypes::Value> NumberValue::ToOrvaneValue(const zestor::Context&
   return ovtypes::NewValue(ovtypes::NumberType(), *value_);
 }
 
-attr::AnyType NumberValue::Type(const zestor::Context&) const { return NumberType(); }
+attr::AnyType NumberValue::Type(const zestor::Context&) const {
+  return attr::AnyType::Stateless<NumberType>();
+}
 
 std::pair<NumberValue, diag::Diagnostics> NumberValue::ToNumberValue(const zestor::Context&) const {
   return {*this, {}};

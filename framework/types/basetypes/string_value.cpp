@@ -24,7 +24,9 @@ zestor::Result<ovtypes::Value> StringValue::ToOrvaneValue(const zestor::Context&
   return ovtypes::NewValue(ovtypes::StringType(), value_);
 }
 
-attr::AnyType StringValue::Type(const zestor::Context&) const { return StringType(); }
+attr::AnyType StringValue::Type(const zestor::Context&) const {
+  return attr::AnyType::Stateless<StringType>();
+}
 
 std::pair<StringValue, diag::Diagnostics> StringValue::ToStringValue(const zestor::Context&) const {
   return {*this, {}};

@@ -1,7 +1,7 @@
 #include "protocol/ovprotov6/ov6server/stop_queue.h"
 
+#include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace ov6server {
 
@@ -10,7 +10,7 @@ uint64_t StopQueue::Watch(std::function<void()> on_close) {
     std::lock_guard<std::mutex> lock(mu_);
     if (!closed_) {
       uint64_t id = next_id_++;
-      watchers_.emplace(id, std::move(on_close));
+      watchers_.emplace_back(id, std::move(on_close));
       return id;
     }
   }
@@ -21,8 +21,10 @@ uint64_t StopQueue::Watch(std::function<void()> on_close) {
 void StopQueue::Unwatch(uint64_t id) {
   std::function<void()> dropped;
   std::lock_guard<std::mutex> lock(mu_);
-  auto it = watchers_.find(id);
-  if (it == watchers_.end()) return;
+  // Ids ascend along the vector.
+  auto it = std::lower_bound(watchers_.begin(), watchers_.end(), id,
+                             [](const auto& watcher, uint64_t key) { return watcher.first < key; });
+  if (it == watchers_.end() || it->first != id) return;
   // Destroyed after the lock is released: the callback may hold the last
   // reference to state whose destruction touches this queue.
   dropped = std::move(it->second);
@@ -30,7 +32,7 @@ void StopQueue::Unwatch(uint64_t id) {
 }
 
 void StopQueue::Close() {
-  std::map<uint64_t, std::function<void()>> watchers;
+  std::vector<std::pair<uint64_t, std::function<void()>>> watchers;
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (closed_) return;

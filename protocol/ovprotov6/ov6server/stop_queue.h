@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "common/context.h"
 
@@ -31,7 +31,9 @@ class StopQueue {
   mutable std::mutex mu_;
   bool closed_ = false;
   uint64_t next_id_ = 1;
-  std::map<uint64_t, std::function<void()>> watchers_;
+  // In registration order (ids ascend); as many as calls in flight, and the
+  // storage is kept as calls come and go.
+  std::vector<std::pair<uint64_t, std::function<void()>>> watchers_;
 };
 
 // A call's watch on the stop queue that was current when it started: the

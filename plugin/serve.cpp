@@ -230,18 +230,16 @@ class ServeSession {
     }
 
     std::thread serve_task([server = server_.get()] { server->Serve(); });
-    // Only a test's context can end the session from here; without one the
-    // server's end is all there is to wait for.
-    if (!test_context) server_->DoneCh().Wait();
-    while (test_context) {
-      if (server_->DoneCh().WaitFor(kStopPollInterval)) break;
+    // Only a test's context can end the session from here, and it is polled;
+    // otherwise the server's end is all there is to wait for.
+    while (test_context && !server_->DoneCh().WaitFor(kStopPollInterval)) {
       if (context_ended()) {
         listener_->Close();
         server_->Stop();
-        server_->DoneCh().Wait();
         break;
       }
     }
+    server_->DoneCh().Wait();
     serve_task.join();
   }
 

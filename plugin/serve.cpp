@@ -19,6 +19,7 @@
 #include "plugin/grpc_log_route.h"
 #include "plugin/grpc_server.h"
 #include "plugin/handshake.h"
+#include "plugin/tls_library.h"
 #include "plugin/unix_listener.h"
 
 namespace zestor::plugin {
@@ -96,6 +97,13 @@ class ServeSession {
     if (!logger_) {
       logger_ = logging::NewLogger(
           {.Level = logging::Level::Trace, .Output = stderr_, .JSONFormat = true});
+    }
+
+    if (zestor::Error tls_library = InitTLSLibrary()) {
+      (void)stderr_->Write(
+          zestor::Format("Error preparing plugin: %s\n", tls_library.Message().c_str()));
+      system_.Exit(1);
+      return;
     }
 
     // Automatic mutual TLS: the key pair and certificate are made on a task of

@@ -22,6 +22,11 @@ if(NOT ZESTOR_STATIC)
   return()
 endif()
 
+# Where the release's source code is published; the third-party notices
+# point users there to rebuild or relink the executable.
+set(ZESTOR_SOURCE_URL "https://registry.orvane.io/mirabon/zestor"
+    CACHE STRING "Where the release's source code is published")
+
 set(OPENSSL_USE_STATIC_LIBS TRUE)
 set(Protobuf_USE_STATIC_LIBS ON)
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
@@ -122,4 +127,18 @@ function(zestor_static_finish target)
   target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/glibc_floor/arc4random.c")
   target_link_options(${target} PRIVATE -static-libstdc++ -Wl,--as-needed -s
     "-Wl,-Map=$<TARGET_FILE:${target}>.map")
+
+  # THIRD_PARTY_NOTICES beside the executable: every Debian package whose
+  # archives or objects the link used, with its copyright file. Made from the
+  # map of the link itself, so it cannot drift from what the executable holds.
+  set(notices "${PROJECT_BINARY_DIR}/THIRD_PARTY_NOTICES")
+  add_custom_command(
+    OUTPUT "${notices}"
+    COMMAND bash "${PROJECT_SOURCE_DIR}/packaging/third_party_notices.sh"
+      --build-dir "${PROJECT_BINARY_DIR}" --version "${PROJECT_VERSION}"
+      --source-url "${ZESTOR_SOURCE_URL}" "$<TARGET_FILE:${target}>.map" "${notices}"
+    DEPENDS ${target} "${PROJECT_SOURCE_DIR}/packaging/third_party_notices.sh"
+    COMMENT "Writing THIRD_PARTY_NOTICES from the link map"
+    VERBATIM)
+  add_custom_target(third_party_notices ALL DEPENDS "${notices}")
 endfunction()

@@ -31,16 +31,35 @@ function(zestor_library name)
   zestor_apply_warnings(${name})
 endfunction()
 
-# zestor_test(NAME SOURCES file... [DEPS target...])
-# One GoogleTest executable per library, registered case by case with CTest.
+# zestor_test(NAME SOURCES file... [DEPS target...] [LABELS label...])
+# One GoogleTest executable per library, registered case by case with CTest;
+# LABELS are given to every case (ctest -L picks them).
 function(zestor_test name)
   if(NOT ZESTOR_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
   zestor_apply_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(ARG_LABELS)
+    zestor_label_discovered_tests(${name} ${ARG_LABELS})
+  endif()
+endfunction()
+
+# zestor_label_discovered_tests(TARGET label...)
+# Gives every case that gtest_discover_tests found in TARGET these labels.
+# The discovery script splits a list passed in its PROPERTIES into separate
+# arguments, so a second label there would be read as a property name; a
+# CTest script run after the discovered cases are added sets them instead,
+# from the list of names that discovery leaves in <TARGET>_TESTS.
+function(zestor_label_discovered_tests target)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+  file(WRITE "${script}"
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARGN}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()

@@ -9,13 +9,14 @@
 
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
 #include "tests/host/plugin_session.h"
+#include "tests/host/plugin_under_test.h"
 
 namespace zestor::e2e {
 
 using namespace std::chrono_literals;
 
-// Set by the build: the plug-in executable and the stdio probe plug-in.
-inline const char* ProviderExecutable() { return ZESTOR_PROVIDER_EXECUTABLE; }
+// The plug-in under test, and the stdio probe plug-in (set by the build).
+inline std::string ProviderExecutable() { return host::PluginUnderTest(); }
 inline const char* StdioProbeExecutable() { return ZESTOR_STDIO_PROBE_EXECUTABLE; }
 
 inline constexpr std::chrono::milliseconds kTimeout = 10s;

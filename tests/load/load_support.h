@@ -11,14 +11,15 @@
 
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
 #include "tests/host/plugin_session.h"
+#include "tests/host/plugin_under_test.h"
 #include "tests/load/process_status.h"
 
 namespace zestor::load {
 
 using namespace std::chrono_literals;
 
-// Set by the build.
-inline const char* ProviderExecutable() { return ZESTOR_PROVIDER_EXECUTABLE; }
+// The plug-in under test; the stand-in plug-in and host are set by the build.
+inline std::string ProviderExecutable() { return host::PluginUnderTest(); }
 inline const char* StdioFloodExecutable() { return ZESTOR_STDIO_FLOOD_EXECUTABLE; }
 inline const char* DroppingHostExecutable() { return ZESTOR_DROPPING_HOST_EXECUTABLE; }
 

@@ -12,14 +12,15 @@
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
 #include "tests/host/host_environment.h"
 #include "tests/host/plugin_process.h"
+#include "tests/host/plugin_under_test.h"
 #include "tests/host/temp_dir.h"
 
 namespace zestor::security {
 
 using namespace std::chrono_literals;
 
-// Set by the build.
-inline const char* ProviderExecutable() { return ZESTOR_PROVIDER_EXECUTABLE; }
+// The plug-in under test.
+inline std::string ProviderExecutable() { return host::PluginUnderTest(); }
 
 inline constexpr std::chrono::milliseconds kTimeout = 10s;
 // How long a call that should be refused may take to fail.

@@ -18,13 +18,14 @@
 
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
 #include "tests/host/plugin_session.h"
+#include "tests/host/plugin_under_test.h"
 
 namespace zestor::wire {
 
 using namespace std::chrono_literals;
 
-// Set by the build.
-inline const char* ProviderExecutable() { return ZESTOR_PROVIDER_EXECUTABLE; }
+// The plug-in under test.
+inline std::string ProviderExecutable() { return host::PluginUnderTest(); }
 
 // The deadline of one ordinary call; large inputs get their own.
 inline constexpr std::chrono::milliseconds kTimeout = 10s;

@@ -2,7 +2,11 @@
 // function has a page and every page a function; each page's signature,
 // summary and parameter table equal what GetFunctions reports; and each
 // example ("$ zestor-call ..." followed by its output in a console block) is
-// run through the shell and prints exactly what the page shows.
+// run through the shell and prints exactly what the page shows. The plug-in
+// is the one under test: zestor-call on the examples' PATH is a script that
+// hands it --plugin.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +19,7 @@
 
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
 #include "tests/host/plugin_session.h"
+#include "tests/host/plugin_under_test.h"
 #include "tests/host/temp_dir.h"
 #include "tools/zestor-call/function_signature.h"
 #include "tools/zestor-call/type_text.h"
@@ -136,7 +141,7 @@ const std::map<std::string, FunctionSignature>& Reported() {
   static const std::map<std::string, FunctionSignature> reported = [] {
     std::map<std::string, FunctionSignature> out;
     zestor::host::SessionOptions options;
-    options.executable = ZESTOR_PROVIDER_EXECUTABLE;
+    options.executable = zestor::host::PluginUnderTest();
     zestor::Result<std::unique_ptr<zestor::host::PluginSession>> session =
         zestor::host::PluginSession::Start(options);
     if (!session.ok()) {
@@ -200,12 +205,32 @@ struct ShellOutcome {
   std::string output;
 };
 
-// Runs `command` through the shell with zestor-call on the PATH; standard
+// `text` as one word of the shell, in single quotes.
+std::string ShellQuote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// A directory holding a zestor-call that runs the built one with the plug-in
+// under test, for the examples' PATH.
+zestor::Result<zestor::host::TempDir> ZestorCallWithPluginUnderTest() {
+  ZESTOR_ASSIGN_OR_RETURN(zestor::host::TempDir dir,
+                          zestor::host::TempDir::Make("zestor-docs-bin-"));
+  const std::string script = dir.path() + "/zestor-call";
+  std::ofstream(script) << "#!/bin/sh\nexec "
+                        << ShellQuote(std::string(ZESTOR_CALL_DIR) + "/zestor-call") << " --plugin "
+                        << ShellQuote(zestor::host::PluginUnderTest()) << " \"$@\"\n";
+  if (chmod(script.c_str(), 0755) != 0) return zestor::Error::New("chmod " + script);
+  return dir;
+}
+
+// Runs `command` through the shell with `bin` first on the PATH; standard
 // error joins standard output, as in a terminal.
-ShellOutcome RunShell(const std::string& command, const std::string& tmpdir) {
+ShellOutcome RunShell(const std::string& command, const std::string& bin,
+                      const std::string& tmpdir) {
   std::map<std::string, std::string> env = {{"TMPDIR", tmpdir}};
-  env["PATH"] = std::string(ZESTOR_CALL_DIR) + ":" +
-                (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+  env["PATH"] = bin + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
   zestor::Result<std::unique_ptr<zestor::host::PluginProcess>> shell =
       zestor::host::PluginProcess::Start({"/bin/sh", {"-c", command + " 2>&1"}, env});
   if (!shell.ok()) return {};
@@ -218,10 +243,12 @@ TEST_P(FunctionPageTest, ExamplesPrintWhatThePageShows) {
   ASSERT_FALSE(page_.examples.empty()) << "the page has no examples";
   zestor::Result<zestor::host::TempDir> tmp = zestor::host::TempDir::Make("zestor-docs-");
   ASSERT_TRUE(tmp.ok());
+  zestor::Result<zestor::host::TempDir> bin = ZestorCallWithPluginUnderTest();
+  ASSERT_TRUE(bin.ok()) << bin.error().Message();
   for (const Example& example : page_.examples) {
     SCOPED_TRACE(example.command);
     ASSERT_EQ(example.command.rfind("zestor-call ", 0), 0u) << "an example runs zestor-call";
-    const ShellOutcome outcome = RunShell(example.command, tmp->path());
+    const ShellOutcome outcome = RunShell(example.command, bin->path(), tmp->path());
     EXPECT_EQ(outcome.output, example.output);
     // A printed result means status 0; a function error status 1.
     if (example.output == "true\n" || example.output == "false\n") {

@@ -1,6 +1,7 @@
-// zestor-call as a user runs it: the built executable with the real plug-in,
-// and, for interruptions, with stand-in plug-ins whose timing the test
-// controls. Every test checks that nothing is left behind: this process is a
+// zestor-call as a user runs it: the built executable with the plug-in under
+// test (given with --plugin, so that a release plug-in can stand in for the
+// built one), and, for interruptions, with stand-in plug-ins whose timing the
+// test controls. Every test checks that nothing is left behind: this process is a
 // child subreaper, so a plug-in that zestor-call failed to end would show up
 // as our child; and zestor-call's temporary directory must be empty again.
 #include <dirent.h>
@@ -26,6 +27,7 @@
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
 #include "tests/host/plugin_process.h"
+#include "tests/host/plugin_under_test.h"
 #include "tests/host/temp_dir.h"
 
 namespace zestor::call {
@@ -96,7 +98,14 @@ class ZestorCallTest : public ::testing::Test {
     EXPECT_TRUE(IsEmptyDir(tmp_->path())) << "zestor-call left files in its TMPDIR";
   }
 
+  // zestor-call with `args`, after a --plugin option naming the plug-in under
+  // test (a later --plugin overrides it). No arguments stay no arguments.
   std::unique_ptr<PluginProcess> Start(std::vector<std::string> args) {
+    if (!args.empty()) args.insert(args.begin(), {"--plugin", zestor::host::PluginUnderTest()});
+    return StartAsGiven(std::move(args));
+  }
+
+  std::unique_ptr<PluginProcess> StartAsGiven(std::vector<std::string> args) {
     std::map<std::string, std::string> env = {{"TMPDIR", tmp_->path()}};
     if (const char* path = std::getenv("PATH")) env["PATH"] = path;
     zestor::Result<std::unique_ptr<PluginProcess>> started =
@@ -105,8 +114,9 @@ class ZestorCallTest : public ::testing::Test {
     return started.ok() ? std::move(*started) : nullptr;
   }
 
-  Outcome Run(std::vector<std::string> args) {
-    std::unique_ptr<PluginProcess> process = Start(std::move(args));
+  Outcome Run(std::vector<std::string> args) { return Ended(Start(std::move(args))); }
+
+  Outcome Ended(std::unique_ptr<PluginProcess> process) {
     if (!process) return {};
     std::optional<ExitStatus> status = process->Wait(30s);
     EXPECT_TRUE(status.has_value()) << "zestor-call did not end";
@@ -172,6 +182,14 @@ TEST_F(ZestorCallTest, CallsAndUsageErrors) {
       EXPECT_EQ(outcome.err, "");
     }
   }
+}
+
+// Without --plugin, zestor-call starts the orvane-provider-zestor that sits
+// beside it in the build tree.
+TEST_F(ZestorCallTest, FindsThePluginBesideItself) {
+  Outcome outcome = Ended(StartAsGiven({"between", "1", "10", "5"}));
+  EXPECT_EQ(outcome.status.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "true\n");
 }
 
 TEST_F(ZestorCallTest, ListShowsTheCatalogueSorted) {

@@ -104,9 +104,10 @@ for arch in "${archs[@]}"; do
     grep -qxE "$setting" "$tree/CMakeCache.txt" 2>/dev/null ||
       die "$tree is not a static release build of $version (its CMakeCache.txt does not match $setting)"
   done
+  # Both are build outputs: nothing may be left to rebuild.
   if [ -f "$tree/build.ninja" ] && command -v ninja >/dev/null; then
-    ninja -C "$tree" -n "$name" 2>/dev/null | grep -q '^ninja: no work to do' ||
-      die "$exe is older than its sources: build the static-$arch preset first"
+    ninja -C "$tree" -n "$name" THIRD_PARTY_NOTICES 2>&1 | grep -q '^ninja: no work to do' ||
+      die "$tree is not up to date with the sources (ninja -n has work to do): build the static-$arch preset"
   fi
 done
 

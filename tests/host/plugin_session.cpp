@@ -1,5 +1,6 @@
 #include "tests/host/plugin_session.h"
 
+#include "common/text.h"
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
 #include "tests/host/channel.h"
 
@@ -16,8 +17,15 @@ zestor::Result<std::unique_ptr<PluginSession>> PluginSession::Start(SessionOptio
   ZESTOR_ASSIGN_OR_RETURN(session->process_, PluginProcess::Start({options.executable, options.args,
                                                                    options.env.Build()}));
   ZESTOR_ASSIGN_OR_RETURN(session->handshake_, session->process_->ReadHandshake(options.timeout));
-  ZESTOR_ASSIGN_OR_RETURN(session->channel_,
-                          ConnectAndWait(session->handshake_, session->client_, options.timeout));
+  zestor::Result<std::shared_ptr<grpc::Channel>> channel =
+      ConnectAndWait(session->handshake_, session->client_, options.timeout);
+  if (!channel.ok()) {
+    // The plug-in's own account of why it refused or never answered.
+    return zestor::Error::Wrap(channel.error().Message() + "; plug-in standard error: " +
+                                   zestor::Quote(session->process_->Stderr()),
+                               channel.error());
+  }
+  session->channel_ = std::move(channel).value();
   return session;
 }
 

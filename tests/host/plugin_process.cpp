@@ -41,6 +41,11 @@ std::string ExitStatus::ToString() const {
 }
 
 zestor::Result<std::unique_ptr<PluginProcess>> PluginProcess::Start(const LaunchOptions& options) {
+  return StartInRoot(options, "");
+}
+
+zestor::Result<std::unique_ptr<PluginProcess>> PluginProcess::StartInRoot(
+    const LaunchOptions& options, const std::string& root_dir_text) {
   int out[2];
   int err[2];
   if (pipe2(out, O_CLOEXEC) != 0) return Errno("pipe");
@@ -63,6 +68,7 @@ zestor::Result<std::unique_ptr<PluginProcess>> PluginProcess::Start(const Launch
   std::vector<char*> envp;
   for (std::string& entry : env_text) envp.push_back(entry.data());
   envp.push_back(nullptr);
+  const char* root_dir = root_dir_text.empty() ? nullptr : root_dir_text.c_str();
 
   const pid_t pid = fork();
   if (pid < 0) {
@@ -77,6 +83,11 @@ zestor::Result<std::unique_ptr<PluginProcess>> PluginProcess::Start(const Launch
     // A host's child starts with default signal handling.
     signal(SIGINT, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
+    if (root_dir != nullptr && (chroot(root_dir) != 0 || chdir("/") != 0)) {
+      static const char kMessage[] = "cannot change the root directory\n";
+      (void)!write(2, kMessage, sizeof kMessage - 1);
+      _exit(127);
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

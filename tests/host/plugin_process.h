@@ -42,6 +42,11 @@ struct LaunchOptions {
 class PluginProcess {
  public:
   static zestor::Result<std::unique_ptr<PluginProcess>> Start(const LaunchOptions& options);
+  // The same in another root: the child changes its root to `root_dir`
+  // (chroot, which needs the privilege for it) and its working directory to
+  // the new "/" before it runs `options.executable`, a path inside that root.
+  static zestor::Result<std::unique_ptr<PluginProcess>> StartInRoot(const LaunchOptions& options,
+                                                                    const std::string& root_dir);
   ~PluginProcess();
   PluginProcess(const PluginProcess&) = delete;
   PluginProcess& operator=(const PluginProcess&) = delete;

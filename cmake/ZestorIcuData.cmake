@@ -15,6 +15,8 @@ set(ZESTOR_ICU_DATA_ITEMS uts46.nrm)
 
 function(zestor_icu_data_library)
   find_library(icudata_archive NAMES libicudata.a NO_CACHE REQUIRED)
+  # The third-party notices name the archive the cut package comes from.
+  set(ZESTOR_ICU_DATA_SOURCE "${icudata_archive}" PARENT_SCOPE)
   find_program(ZESTOR_ICUPKG icupkg PATHS /usr/sbin /usr/bin REQUIRED)
   find_program(ZESTOR_GENCCODE genccode PATHS /usr/sbin /usr/bin REQUIRED)
   if(NOT CMAKE_OBJCOPY)

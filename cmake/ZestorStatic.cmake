@@ -136,7 +136,8 @@ function(zestor_static_finish target)
     OUTPUT "${notices}"
     COMMAND bash "${PROJECT_SOURCE_DIR}/packaging/third_party_notices.sh"
       --build-dir "${PROJECT_BINARY_DIR}" --version "${PROJECT_VERSION}"
-      --source-url "${ZESTOR_SOURCE_URL}" "$<TARGET_FILE:${target}>.map" "${notices}"
+      --source-url "${ZESTOR_SOURCE_URL}" --derived-from "${ZESTOR_ICU_DATA_SOURCE}"
+      "$<TARGET_FILE:${target}>.map" "${notices}"
     DEPENDS ${target} "${PROJECT_SOURCE_DIR}/packaging/third_party_notices.sh"
     COMMENT "Writing THIRD_PARTY_NOTICES from the link map"
     VERBATIM)

@@ -7,17 +7,26 @@
 //                [--rounds N] [--seconds S] [--growth-calls N]
 //                [--phases session,sequential,load]
 //
+// The start-up phase compares two builds of the plug-in instead (the static
+// release executable against a dynamic build), with the same session timer:
+//
+//   plugin_bench --plugin PATH --baseline PATH --phases startup [--sessions N]
+//
 // Run it under taskset so that the driver and both servers share the same
-// cores (bench/run.sh does).
+// cores (bench/run.sh and bench/startup.sh do).
 #include <grpcpp/grpcpp.h>
+#include <poll.h>
+#include <sys/pidfd.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -43,12 +52,13 @@ using zestor::host::ClientCertificate;
 struct Options {
   std::string plugin;
   std::string floor;
+  std::string baseline;  // another build of the plug-in, for "startup"
   int sessions = 30;
   int calls = 20000;
   int rounds = 5;
   double seconds = 2.0;
   int growth_calls = 200000;
-  // Which benchmarks run: any of "session", "sequential", "load".
+  // Which benchmarks run: any of "session", "sequential", "load", "startup".
   std::string phases = "session,sequential,load";
 };
 
@@ -137,13 +147,33 @@ std::shared_ptr<grpc::Channel> Channel(const Running& run, const ClientCertifica
   return channel;
 }
 
+// Waits up to 20 s for the process to end, without reaping it, so that the
+// launcher's own wait (which polls every 10 ms) finds it ended at its first
+// look and the time of the exit is not rounded up to that poll's period.
+void AwaitExit(pid_t pid) {
+  const int fd = pidfd_open(pid, 0);
+  if (fd < 0) Fail("pidfd_open: " + std::string(std::strerror(errno)));
+  pollfd ended{fd, POLLIN, 0};
+  int n;
+  while ((n = poll(&ended, 1, 20000)) < 0 && errno == EINTR) {
+  }
+  close(fd);
+  if (n < 0) Fail("poll: " + std::string(std::strerror(errno)));
+  if (n == 0) Fail("server did not exit");
+}
+
+// Asks the server to stop, waits for its exit and requires status 0.
 void Shutdown(Running& run, const std::shared_ptr<grpc::Channel>& channel) {
   auto controller = plugin::GRPCController::NewStub(channel);
   grpc::ClientContext context;
   context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
   plugin::Empty request, response;
   (void)controller->Shutdown(&context, request, &response);
-  if (!run.process->Wait(std::chrono::milliseconds(20000))) Fail("server did not exit");
+  AwaitExit(run.process->pid());
+  std::optional<zestor::host::ExitStatus> status =
+      run.process->Wait(std::chrono::milliseconds(20000));
+  if (!status) Fail("server did not exit");
+  if (!status->exited || status->code != 0) Fail("server ended with " + status->ToString());
 }
 
 // MessagePack forms of the arguments.
@@ -246,8 +276,10 @@ void PrintRow(const std::string& what, double ours, double floor, double ratio,
   std::printf("%-44s %12.1f %12.1f %8.3f  %s\n", what.c_str(), ours, floor, ratio, unit.c_str());
   std::fflush(stdout);
 }
-void PrintHeader(const std::string& title) {
-  std::printf("\n== %s\n%-44s %12s %12s %8s\n", title.c_str(), "", "ours", "floor", "ratio");
+void PrintHeader(const std::string& title, const std::string& first = "ours",
+                 const std::string& second = "floor") {
+  std::printf("\n== %s\n%-44s %12s %12s %8s\n", title.c_str(), "", first.c_str(), second.c_str(),
+              "ratio");
 }
 
 // Per pair: our value over the floor's; the median of those.
@@ -257,13 +289,25 @@ double MedianRatio(const std::vector<double>& ours, const std::vector<double>& f
   return Median(ratios);
 }
 
-// 1. Whole sessions: exec, handshake, connect, GetProviderSchema, one
-// CallFunction, Shutdown, exit.
-void SessionBench(const Target& ours, const Target& floor, const ClientCertificate& client,
-                  int sessions) {
-  std::vector<double> hs[2], total[2];
-  const Target* targets[2] = {&ours, &floor};
-  for (int i = 0; i < sessions; ++i) {
+// What a timed session does after the handshake, and how its figures print.
+struct SessionKind {
+  std::string title;
+  bool schema = true;  // GetProviderSchema before the call
+  std::string run_label = "whole session";
+  int warmup = 0;  // pairs run first and left out of the figures
+};
+
+struct SessionFigures {
+  std::vector<double> handshake[2], total[2];
+};
+
+// Whole sessions in interleaved pairs: exec, handshake, connect,
+// [GetProviderSchema,] one CallFunction, Shutdown, exit with status 0.
+SessionFigures SessionBench(const Target& first, const Target& second, const SessionKind& kind,
+                            const ClientCertificate& client, int sessions) {
+  SessionFigures figures;
+  const Target* targets[2] = {&first, &second};
+  for (int i = -kind.warmup; i < sessions; ++i) {
     for (int k = 0; k < 2; ++k) {
       // Alternate which side goes first in a pair.
       const int side = (i % 2 == 0) ? k : 1 - k;
@@ -271,25 +315,47 @@ void SessionBench(const Target& ours, const Target& floor, const ClientCertifica
       Running run = Launch(*targets[side], client);
       auto channel = Channel(run, client, 0);
       auto stub = ovplugin6::Provider::NewStub(channel);
-      {
+      if (kind.schema) {
         grpc::ClientContext context;
         ovplugin6::GetProviderSchema_Response response;
         if (!stub->GetProviderSchema(&context, {}, &response).ok()) Fail("GetProviderSchema");
       }
       Call(*stub, Between());
       Shutdown(run, channel);
-      total[side].push_back(Micros(Clock::now() - start));
-      hs[side].push_back(Micros(run.to_handshake));
+      if (i < 0) continue;
+      figures.total[side].push_back(Micros(Clock::now() - start));
+      figures.handshake[side].push_back(Micros(run.to_handshake));
     }
   }
-  PrintHeader("1. session (" + std::to_string(sessions) + " pairs, us)");
+  const std::vector<double>* hs = figures.handshake;
+  const std::vector<double>* total = figures.total;
+  PrintHeader(kind.title + " (" + std::to_string(sessions) + " pairs, us)", first.name,
+              second.name);
   PrintRow("exec to handshake p50", Median(hs[0]), Median(hs[1]), MedianRatio(hs[0], hs[1]), "");
   PrintRow("exec to handshake p90", Quantile(hs[0], 0.9), Quantile(hs[1], 0.9),
            Quantile(hs[0], 0.9) / Quantile(hs[1], 0.9), "");
-  PrintRow("whole session p50", Median(total[0]), Median(total[1]), MedianRatio(total[0], total[1]),
-           "");
-  PrintRow("whole session p90", Quantile(total[0], 0.9), Quantile(total[1], 0.9),
+  PrintRow(kind.run_label + " p50", Median(total[0]), Median(total[1]),
+           MedianRatio(total[0], total[1]), "");
+  PrintRow(kind.run_label + " p90", Quantile(total[0], 0.9), Quantile(total[1], 0.9),
            Quantile(total[0], 0.9) / Quantile(total[1], 0.9), "");
+  return figures;
+}
+
+// The start-up targets of the static release executable against a dynamic
+// build, on the median of the per-pair ratios.
+void PrintStartupVerdict(const SessionFigures& figures) {
+  struct Goal {
+    const char* what;
+    const std::vector<double>* values;
+    double limit;
+  };
+  const Goal goals[] = {{"exec to handshake p50", figures.handshake, 0.70},
+                        {"whole run p50", figures.total, 0.85}};
+  for (const Goal& goal : goals) {
+    const double ratio = MedianRatio(goal.values[0], goal.values[1]);
+    std::printf("%-44s %8.3f  target <= %.2f: %s\n", goal.what, ratio, goal.limit,
+                ratio <= goal.limit ? "met" : "missed");
+  }
 }
 
 // 2. Sequential round trips on one connection, in rounds that alternate the
@@ -455,6 +521,8 @@ int main(int argc, char** argv) {
       options.plugin = value;
     else if (flag == "--floor")
       options.floor = value;
+    else if (flag == "--baseline")
+      options.baseline = value;
     else if (flag == "--sessions")
       options.sessions = std::stoi(value);
     else if (flag == "--calls")
@@ -470,10 +538,24 @@ int main(int argc, char** argv) {
     else
       Fail("unknown flag " + flag);
   }
-  if (options.plugin.empty() || options.floor.empty()) Fail("--plugin and --floor are required");
+  auto wanted = [&](const char* phase) { return options.phases.find(phase) != std::string::npos; };
+  const bool against_floor = wanted("session") || wanted("sequential") || wanted("load");
+  if (options.plugin.empty()) Fail("--plugin is required");
+  if (against_floor && options.floor.empty()) Fail("--floor is required");
+  if (wanted("startup") && options.baseline.empty()) Fail("--baseline is required for startup");
 
   zestor::Result<ClientCertificate> client = zestor::host::GenerateClientCertificate();
   if (!client.ok()) Fail(client.error().Message());
+
+  if (wanted("startup")) {
+    const Target release{"static", options.plugin, {}};
+    const Target baseline{"dynamic", options.baseline, {}};
+    const SessionKind kind{"start-up: static release executable against a dynamic build",
+                           /*schema=*/false, "whole run", /*warmup=*/3};
+    PrintStartupVerdict(SessionBench(release, baseline, kind, client.value(), options.sessions));
+  }
+  if (!against_floor) return 0;
+
   const Target ours{"ours", options.plugin, {}};
   const Target ours_quiet{"ours (logging off)", options.plugin, LoggingOff()};
   const Target floor{"floor", options.floor, {}};
@@ -482,8 +564,10 @@ int main(int argc, char** argv) {
   if (!canned.ok()) Fail(canned.error().Message());
   SaveCanned(ours, client.value(), canned.value());
 
-  auto wanted = [&](const char* phase) { return options.phases.find(phase) != std::string::npos; };
-  if (wanted("session")) SessionBench(ours, floor, client.value(), options.sessions);
+  if (wanted("session")) {
+    const SessionKind kind{"1. session", /*schema=*/true, "whole session", /*warmup=*/0};
+    SessionBench(ours, floor, kind, client.value(), options.sessions);
+  }
   if (wanted("sequential")) {
     SequentialBench(ours, ours_quiet, floor, client.value(), options.calls, options.rounds);
   }

@@ -122,6 +122,7 @@ TEST_F(BareRootTest, ServesMutualTLSCallsAndShutsDown) {
 
   zestor::Result<host::Handshake> handshake = process_->ReadHandshake(kTimeout);
   ASSERT_TRUE(handshake.ok()) << handshake.error().Message();
+  EXPECT_EQ(handshake->app_protocol_version, 6);
   ASSERT_FALSE(handshake->server_cert_base64.empty()) << "the handshake offers no mutual TLS";
   ASSERT_EQ(handshake->address.rfind("/tmp/", 0), 0u) << handshake->address;
   // The socket as this process, outside the root, sees it.

@@ -13,6 +13,9 @@ const char kUsage[] =
     "Starts the zestor provider plug-in as the Orvane host does, then lists its\n"
     "functions or calls one with JSON arguments ('\"text\"', 5, 1.5, true, null,\n"
     "'[\"a\",\"b\"]', '{\"k\":\"v\"}') and prints true or false.\n"
+    "Each argument is converted to its parameter's type as the host converts\n"
+    "configuration values (5 for a string parameter is \"5\"); what the host\n"
+    "refuses is refused with the host's message, before any call.\n"
     "\n"
     "options:\n"
     "  --log-level LEVEL  show the plug-in's log records at LEVEL and above\n"
@@ -23,7 +26,8 @@ const char kUsage[] =
     "  --version          print the version of this build and exit\n"
     "  --help, -h         print this text and exit\n"
     "\n"
-    "exit status: 0 result printed, 1 function error or failure, 2 usage error,\n"
+    "exit status: 0 result printed, 1 function error or failure, 2 usage error\n"
+    "             or refused argument,\n"
     "             128+N ended by signal N (the plug-in is shut down first)\n";
 
 zestor::Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {

@@ -1,12 +1,16 @@
 // zestor-call: a small host for the zestor provider plug-in. It starts the
 // plug-in as the Orvane host does, lists its functions or calls one with JSON
 // arguments, prints the result, and always ends the plug-in through Shutdown.
+// Arguments are converted to their parameters' types as the host converts
+// configuration values; what the host refuses is refused here with the
+// host's line, before any call.
 //
 //   zestor-call between 1 10 5        # true
 //   zestor-call list
 //
 // Exit status: 0 a result was printed, 1 a function error or a failure on
-// the way, 2 a usage error; 128 plus the signal number when interrupted.
+// the way, 2 a usage error or a refused argument; 128 plus the signal number
+// when interrupted.
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +27,7 @@
 #include "protocol/ovtypes/value.h"
 #include "tools/zestor-call/command_line.h"
 #include "tools/zestor-call/function_signature.h"
+#include "tools/zestor-call/host_conversion.h"
 #include "tools/zestor-call/interruption.h"
 #include "tools/zestor-call/json_argument.h"
 #include "tools/zestor-call/log_record.h"
@@ -151,8 +156,17 @@ int Run(const CommandLine& line, zestor::call::PluginHost& host) {
   for (size_t i = 0; i < line.args.size(); ++i) {
     const zestor::call::ParameterSignature& parameter =
         i < fixed ? signature.parameters[i] : *signature.variadic;
+    zestor::Result<zestor::call::HostConversion> converted =
+        zestor::call::ConvertAsHost(line.args[i], parameter.type, parameter.allow_null);
+    if (converted.ok() && converted->refusal) {
+      // The host's own line, alone, so that it reads as the host shows it.
+      std::fprintf(stderr, "%s\n",
+                   zestor::call::RefusalLine(parameter.name, *converted->refusal).c_str());
+      return kExitUsage;
+    }
     zestor::Result<std::string> encoded =
-        zestor::call::EncodeArgument(line.args[i], parameter.type);
+        converted.ok() ? zestor::call::EncodeArgument(converted->json, parameter.type)
+                       : zestor::Result<std::string>(converted.error());
     if (!encoded.ok()) {
       std::string message =
           zestor::Format("argument position %zu (%s): %s is not a usable JSON value: %s", i,

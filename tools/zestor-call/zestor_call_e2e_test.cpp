@@ -161,14 +161,15 @@ TEST_F(ZestorCallTest, CallsAndUsageErrors) {
        1,
        "",
        "function error: error parsing regexp: missing closing ): `(`\n"},
-      {{"contains", "null", "\"a\""}, 1, "", "argument position: 0 (list)"},
+      // A null element is not refused before the call: the plug-in judges it.
+      {{"contains", "[null]", "\"a\""}, 1, "", "function error: Value Conversion Error"},
       {{}, 2, "", "zestor-call: no command"},
       {{"--log-level", "loud", "list"}, 2, "", "unknown log level \"loud\""},
       {{"--bogus", "list"}, 2, "", "unknown option --bogus"},
       {{"nosuch"}, 2, "", "no function named \"nosuch\""},
       {{"between", "1"}, 2, "", "between takes 3 arguments, got 1"},
       {{"ip", "10.0.0.1"}, 2, "", "a text is written in double quotes"},
-      {{"between", "\"one\"", "2", "3"}, 2, "", "argument position 0 (begin number)"},
+      {{"between", "[1", "2", "3"}, 2, "", "argument position 0 (begin number)"},
       {{"--plugin", "/nonexistent/plugin", "list"}, 2, "", "no plug-in executable at"},
   };
   for (const Case& c : cases) {
@@ -181,6 +182,55 @@ TEST_F(ZestorCallTest, CallsAndUsageErrors) {
     if (c.code == 0) {
       EXPECT_EQ(outcome.err, "");
     }
+  }
+}
+
+// Arguments are converted as the host converts configuration values before
+// the call; what the host refuses ends zestor-call with the host's line alone
+// and status 2.
+TEST_F(ZestorCallTest, ConvertsAndRefusesArgumentsAsTheHostDoes) {
+  const std::vector<Case> converted = {
+      {{"between", "\"1\"", "10", "5"}, 0, "true\n", ""},
+      {{"ends_with", "5", "15"}, 0, "true\n", ""},
+      {{"ends_with", "1e3", "\"x1000\""}, 0, "true\n", ""},
+      {{"ends_with", "1.50", "\"1.5\""}, 0, "true\n", ""},
+      {{"true", "\"1\""}, 0, "true\n", ""},
+      {{"false", "\"false\""}, 0, "true\n", ""},
+      {{"contains", "[1, true]", "\"true\""}, 0, "true\n", ""},
+      {{"value", "\"true\"", "{\"a\": true}"}, 0, "true\n", ""},
+  };
+  for (const Case& c : converted) {
+    SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+    Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.status.code, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, "");
+  }
+  struct Refused {
+    std::vector<std::string> args;
+    std::string err;  // the whole standard error
+  };
+  const std::vector<Refused> refused = {
+      {{"true", "1"}, "Invalid value for \"bool\" parameter: bool required.\n"},
+      {{"false", "0"}, "Invalid value for \"bool\" parameter: bool required.\n"},
+      {{"true", "\"TRUE\""},
+       "Invalid value for \"bool\" parameter: a bool is required; to convert from string, use "
+       "lowercase \"true\".\n"},
+      {{"between", "1", "\"ten\"", "5"},
+       "Invalid value for \"end\" parameter: a number is required.\n"},
+      {{"contains", "[[1]]", "\"a\""},
+       "Invalid value for \"list\" parameter: element 0: string required.\n"},
+      {{"key", "\"a\"", "\"a\""}, "Invalid value for \"map\" parameter: map of string required.\n"},
+      {{"contains", "null", "\"a\""},
+       "Invalid value for \"list\" parameter: argument must not be null.\n"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+    Outcome outcome = Run(c.args);
+    EXPECT_TRUE(outcome.status.exited);
+    EXPECT_EQ(outcome.status.code, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.err);
   }
 }
 

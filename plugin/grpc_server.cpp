@@ -98,15 +98,28 @@ void GRPCServer::Serve() {
   done_.Close();
 }
 
-void GRPCServer::Stop() { StartStop(false); }
+void GRPCServer::Stop() { StartStop(false, false); }
 
-void GRPCServer::GracefulStop() { StartStop(true); }
+void GRPCServer::GracefulStop() { StartStop(true, false); }
 
-void GRPCServer::StartStop(bool graceful) {
-  std::call_once(stop_once_, [this, graceful] {
+bool GRPCServer::CancelCallsAndStop() { return StartStop(false, true); }
+
+bool GRPCServer::StartStop(bool graceful, bool cancel_calls) {
+  bool started = false;
+  std::call_once(stop_once_, [this, graceful, cancel_calls, &started] {
+    started = true;
     // gRPC's shutdown waits for open calls to return, so it cannot run on
     // the thread of a call (the controller's Shutdown): it gets its own.
-    stop_task_ = std::thread([this, graceful] {
+    stop_task_ = std::thread([this, graceful, cancel_calls] {
+      // Before the shutdown, which waits for the handlers that the
+      // cancellation lets end early.
+      if (cancel_calls) {
+        for (const auto& [name, plugin] : plugins_) {
+          if (auto* canceller = dynamic_cast<CallCanceller*>(plugin.get())) {
+            canceller->CancelCallsInFlight();
+          }
+        }
+      }
       if (stdio_server_) stdio_server_->Close();
       if (health_ && !graceful) health_->Shutdown();
       if (server_) {
@@ -119,6 +132,7 @@ void GRPCServer::StartStop(bool graceful) {
       if (broker_) broker_->Close();
     });
   });
+  return started;
 }
 
 }  // namespace zestor::plugin

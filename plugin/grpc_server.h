@@ -48,12 +48,17 @@ class GRPCServer {
   void Stop();
   // The same, letting open calls finish first.
   void GracefulStop();
+  // For when no one is left to receive answers: asks every plug-in that can
+  // (CallCanceller) to cancel its calls in flight, then stops as Stop does.
+  // False, and nothing done, when a stop had begun already.
+  bool CancelCallsAndStop();
 
   const DoneSignal& DoneCh() const { return done_; }
   GRPCBroker* broker() const { return broker_.get(); }
 
  private:
-  void StartStop(bool graceful);
+  // False when a stop had begun already.
+  bool StartStop(bool graceful, bool cancel_calls);
 
   PluginSet plugins_;
   GRPCServerFunc server_factory_;

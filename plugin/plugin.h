@@ -44,6 +44,16 @@ class GRPCPlugin {
                                               std::shared_ptr<grpc::Channel> connection) = 0;
 };
 
+// A served plug-in that can cancel the work of its calls in flight; found
+// with dynamic_cast. Serving asks it to when no one is left to receive the
+// answers (the host process has ended), before it stops the server.
+class CallCanceller {
+ public:
+  virtual ~CallCanceller() = default;
+  // Cancels every call in flight and returns without waiting for them.
+  virtual void CancelCallsInFlight() = 0;
+};
+
 // Plug-ins by name; iteration is in name order.
 using PluginSet = std::map<std::string, std::shared_ptr<Plugin>>;
 

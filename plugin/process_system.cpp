@@ -5,10 +5,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/random.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,6 +113,11 @@ class ProcessStdioRedirect final : public StdioRedirect {
   std::streambuf* saved_clog_ = nullptr;
 };
 
+// The parent as it was when the process started: read while the program's
+// static objects are made, before main, so that a host that dies during
+// start-up is still the one compared against.
+const int parent_pid_at_start = static_cast<int>(::getppid());
+
 // The write end of the pipe that the interrupt handler signals through; -1
 // when no watch is active. Written only by the handler (async-signal-safe).
 std::atomic<int> interrupt_pipe_fd{-1};
@@ -137,8 +145,9 @@ extern "C" void OnInterruptSignal(int) {
 
 class ProcessInterruptWatch final : public InterruptWatch {
  public:
-  static std::unique_ptr<InterruptWatch> Start(std::function<void()> on_interrupt) {
+  static std::unique_ptr<InterruptWatch> Start(std::function<void()> on_interrupt, TaskWait also) {
     auto watch = std::unique_ptr<ProcessInterruptWatch>(new ProcessInterruptWatch());
+    watch->also_ = std::move(also);
     if (!watch->Init(std::move(on_interrupt))) return nullptr;
     return watch;
   }
@@ -156,7 +165,7 @@ class ProcessInterruptWatch final : public InterruptWatch {
       [[maybe_unused]] ssize_t ignored = ::write(stop_[1], &byte, 1);
     }
     if (thread_.joinable()) thread_.join();
-    for (int fd : {signal_[0], signal_[1], stop_[0], stop_[1]}) {
+    for (int fd : {signal_[0], signal_[1], stop_[0], stop_[1], also_.fd}) {
       if (fd >= 0) ::close(fd);
     }
     if (locked_) interrupt_mu.unlock();
@@ -183,16 +192,38 @@ class ProcessInterruptWatch final : public InterruptWatch {
   }
 
   void Loop(const std::function<void()>& on_interrupt) {
+    using Clock = std::chrono::steady_clock;
+    bool waiting =
+        also_.ready != nullptr && (also_.fd >= 0 || also_.interval > std::chrono::milliseconds(0));
+    Clock::time_point next_tick = Clock::now() + also_.interval;
     for (;;) {
-      pollfd fds[2] = {{signal_[0], POLLIN, 0}, {stop_[0], POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) {
+      // A descriptor of -1 is skipped by poll.
+      pollfd fds[3] = {
+          {signal_[0], POLLIN, 0}, {stop_[0], POLLIN, 0}, {waiting ? also_.fd : -1, POLLIN, 0}};
+      int timeout_ms = -1;
+      if (waiting && also_.fd < 0) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(next_tick - Clock::now()).count();
+        timeout_ms = static_cast<int>(std::max<decltype(left)>(left, 0));
+      }
+      if (::poll(fds, 3, timeout_ms) < 0) {
         if (errno == EINTR) continue;
         return;
       }
       if (fds[1].revents != 0) return;
-      char bytes[64];
-      ssize_t n = ::read(signal_[0], bytes, sizeof bytes);
-      for (ssize_t i = 0; i < n; ++i) on_interrupt();
+      if (fds[0].revents != 0) {
+        char bytes[64];
+        ssize_t n = ::read(signal_[0], bytes, sizeof bytes);
+        for (ssize_t i = 0; i < n; ++i) on_interrupt();
+      }
+      if (!waiting) continue;
+      const bool due = also_.fd >= 0 ? fds[2].revents != 0 : Clock::now() >= next_tick;
+      if (!due) continue;
+      if (also_.ready()) {
+        waiting = false;
+      } else if (also_.fd < 0) {
+        next_tick = Clock::now() + also_.interval;
+      }
     }
   }
 
@@ -200,6 +231,7 @@ class ProcessInterruptWatch final : public InterruptWatch {
   bool installed_ = false;
   int signal_[2] = {-1, -1};
   int stop_[2] = {-1, -1};
+  TaskWait also_;
   struct sigaction previous_ {};
   std::thread thread_;
 };
@@ -273,6 +305,15 @@ class ProcessSystemImpl final : public System {
   std::shared_ptr<logging::Output> Stderr() override { return logging::StderrAtStart(); }
   std::chrono::system_clock::time_point Now() override { return std::chrono::system_clock::now(); }
   int Pid() override { return static_cast<int>(::getpid()); }
+  int ParentPidAtStart() override { return parent_pid_at_start; }
+  int ParentPid() override { return static_cast<int>(::getppid()); }
+  zestor::Result<int> OpenProcessFd(int pid) override {
+    // Through syscall(2): the C library's own wrapper came with glibc 2.36,
+    // after the oldest one the release runs on.
+    const long fd = ::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0);
+    if (fd < 0) return ErrnoError("pidfd_open", errno);
+    return static_cast<int>(fd);
+  }
   uint32_t RandomUint32() override {
     uint32_t value = 0;
     auto* bytes = reinterpret_cast<char*>(&value);
@@ -327,9 +368,12 @@ class ProcessSystemImpl final : public System {
     std::setvbuf(err, nullptr, _IONBF, 0);
     return std::make_unique<ProcessStdioRedirect>(out, err);
   }
-  std::unique_ptr<InterruptWatch> WatchInterrupts(std::function<void()> on_interrupt) override {
-    return ProcessInterruptWatch::Start(std::move(on_interrupt));
+  std::unique_ptr<InterruptWatch> WatchInterrupts(std::function<void()> on_interrupt,
+                                                  TaskWait also) override {
+    // A watch that fails to start closes `also.fd` on its way out.
+    return ProcessInterruptWatch::Start(std::move(on_interrupt), std::move(also));
   }
+  void IgnoreBrokenPipes() override { ::signal(SIGPIPE, SIG_IGN); }
   void IgnoreInterruptsUntilExit() override {
     ignore_interrupts_until_exit.store(true);
     // A watch that is active ignores them when it ends; until then its

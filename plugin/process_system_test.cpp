@@ -1,8 +1,11 @@
 // The real process behind System: standard-handle redirection, interrupts
-// and group lookups.
+// and the interrupt task's other wait, the parent and pidfds, and group
+// lookups.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <thread>
 
 #include "plugin/system.h"
@@ -63,7 +67,8 @@ TEST(ProcessSystemTest, RedirectsTheCAndCxxStandardStreamsButNotTheDescriptors) 
 TEST(ProcessSystemTest, InterruptsAreDeliveredAndDoNotEndTheProcess) {
   std::atomic<int> count{0};
   {
-    std::unique_ptr<InterruptWatch> watch = ProcessSystem().WatchInterrupts([&count] { ++count; });
+    std::unique_ptr<InterruptWatch> watch =
+        ProcessSystem().WatchInterrupts([&count] { ++count; }, TaskWait{});
     ASSERT_NE(watch, nullptr);
     ASSERT_EQ(::raise(SIGINT), 0);
     ASSERT_EQ(::raise(SIGINT), 0);
@@ -75,6 +80,95 @@ TEST(ProcessSystemTest, InterruptsAreDeliveredAndDoNotEndTheProcess) {
   struct sigaction current {};
   ASSERT_EQ(sigaction(SIGINT, nullptr, &current), 0);
   EXPECT_EQ(current.sa_handler, SIG_DFL);  // put back after the watch
+}
+
+// Waits up to 5 seconds for `done`.
+template <typename Done>
+bool Eventually(Done done) {
+  for (int i = 0; i < 500 && !done(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+// The interrupt task also waits on a descriptor: `ready` runs once it is
+// readable, and not again after it said the wait is over, though the
+// descriptor stays readable; interrupts are still delivered.
+TEST(ProcessSystemTest, TheInterruptTaskWaitsOnADescriptorUntilReadySaysDone) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  std::atomic<int> readies{0};
+  std::atomic<int> interrupts{0};
+  {
+    TaskWait wait;
+    wait.fd = fds[0];
+    wait.ready = [&readies] {
+      ++readies;
+      return true;
+    };
+    std::unique_ptr<InterruptWatch> watch =
+        ProcessSystem().WatchInterrupts([&interrupts] { ++interrupts; }, std::move(wait));
+    ASSERT_NE(watch, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(readies.load(), 0);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    ASSERT_TRUE(Eventually([&] { return readies.load() == 1; }));
+    ASSERT_EQ(::raise(SIGINT), 0);
+    ASSERT_TRUE(Eventually([&] { return interrupts.load() == 1; }));
+    EXPECT_EQ(readies.load(), 1);
+  }
+  // The watch owned the reading end and closed it.
+  EXPECT_EQ(::fcntl(fds[0], F_GETFD), -1);
+  ::close(fds[1]);
+}
+
+// Without a descriptor `ready` runs at every interval until it says done.
+TEST(ProcessSystemTest, TheInterruptTaskCallsReadyAtItsIntervalUntilDone) {
+  std::atomic<int> readies{0};
+  TaskWait wait;
+  wait.interval = std::chrono::milliseconds(5);
+  wait.ready = [&readies] { return ++readies == 3; };
+  std::unique_ptr<InterruptWatch> watch = ProcessSystem().WatchInterrupts([] {}, std::move(wait));
+  ASSERT_NE(watch, nullptr);
+  ASSERT_TRUE(Eventually([&] { return readies.load() == 3; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(readies.load(), 3);
+}
+
+TEST(ProcessSystemTest, ParentAtStartIsTheParent) {
+  EXPECT_EQ(ProcessSystem().ParentPidAtStart(), static_cast<int>(::getppid()));
+  EXPECT_EQ(ProcessSystem().ParentPid(), static_cast<int>(::getppid()));
+}
+
+// A pidfd turns readable when its process ends, and not before.
+TEST(ProcessSystemTest, AProcessFdTurnsReadableWhenTheProcessEnds) {
+  int release[2];
+  ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(release[1]);
+    char byte;
+    (void)!::read(release[0], &byte, 1);
+    ::_exit(0);
+  }
+  ::close(release[0]);
+  zestor::Result<int> fd = ProcessSystem().OpenProcessFd(child);
+  ASSERT_TRUE(fd.ok()) << fd.error().Message();
+  EXPECT_NE(::fcntl(fd.value(), F_GETFD) & FD_CLOEXEC, 0);
+  pollfd pending = {fd.value(), POLLIN, 0};
+  EXPECT_EQ(::poll(&pending, 1, 50), 0);
+  ::close(release[1]);
+  pollfd ended = {fd.value(), POLLIN, 0};
+  EXPECT_EQ(::poll(&ended, 1, 5000), 1);
+  ::close(fd.value());
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+
+  // No process of that id (the child is reaped): refused, with the reason.
+  zestor::Result<int> gone = ProcessSystem().OpenProcessFd(child);
+  ASSERT_FALSE(gone.ok());
+  EXPECT_EQ(gone.error().Message(), "pidfd_open: No such process");
 }
 
 // Each case runs in a child process, which SIGTERM may end.

@@ -19,6 +19,7 @@
 #include "plugin/grpc_log_route.h"
 #include "plugin/grpc_server.h"
 #include "plugin/handshake.h"
+#include "plugin/host_watch.h"
 #include "plugin/tls_library.h"
 #include "plugin/unix_listener.h"
 
@@ -71,12 +72,13 @@ class ServeSession {
     stderr_write_.reset();
     if (listener_) listener_->Close();
     termination_cleanup_.reset();
-    server_.reset();
     // Outside test mode interrupts stay ignored until the process ends: one
     // that arrives while the process winds down after Shutdown must not end
-    // it by the signal.
+    // it by the signal. The watch goes before the server, which its task
+    // may be stopping.
     if (interrupts_) system_.IgnoreInterruptsUntilExit();
     interrupts_.reset();
+    server_.reset();
     grpc_log_route_.reset();
     if (!test_) {
       if (exit_code_ >= 0) system_.Exit(exit_code_);
@@ -222,15 +224,33 @@ class ServeSession {
     }
 
     if (!test_) {
+      // The host is watched on the interrupt task. A host that is gone gets
+      // no handshake line: serving ends at once.
+      HostWatch host = WatchHost(system_, [this] { HostGone(); });
+      if (host.state != HostWatch::State::kUnwatched) {
+        // Once the host can be gone, a write to its pipes (our standard
+        // error, its records) must fail rather than end the process before
+        // the watch ends it cleanly.
+        system_.IgnoreBrokenPipes();
+      }
+      if (host.pidfd_error) {
+        logger_->Debug("plugin watching host process by polling",
+                       {"host_pid", host.host_pid, "error", host.pidfd_error});
+      }
       // Interrupts are ignored from before the handshake line on: a host may
       // pass one on as soon as it has read the line.
       interrupts_ = system_.WatchInterrupts(
           [logger = logger_, count = std::make_shared<std::atomic<int>>(0)] {
             logger->Trace("plugin received interrupt signal, ignoring", {"count", ++*count});
-          });
-      (void)stdout_->Write(HandshakeLine(negotiated.version, listener_->Network(),
-                                         listener_->Address(), negotiated.protocol, server_cert,
-                                         !multiplex.empty()));
+          },
+          std::move(host.wait));
+      if (host.state == HostWatch::State::kGone) {
+        HostGone();
+      } else {
+        (void)stdout_->Write(HandshakeLine(negotiated.version, listener_->Network(),
+                                           listener_->Address(), negotiated.protocol, server_cert,
+                                           !multiplex.empty()));
+      }
     }
 
     if (!test_ || config_.Test->SyncStdio) {
@@ -252,6 +272,15 @@ class ServeSession {
   }
 
  private:
+  // No one is left to receive an answer: the calls in flight are cancelled
+  // and the server stops as on Shutdown; Run then ends as usual. Nothing is
+  // done (or logged) when the host's own Shutdown came first.
+  void HostGone() {
+    if (!server_->CancelCallsAndStop()) return;
+    logger_->Info("plugin host process is gone, shutting down",
+                  {"host_pid", system_.ParentPidAtStart()});
+  }
+
   ServeConfig config_;
   System& system_;
   const bool test_;

@@ -243,6 +243,71 @@ TEST_F(ServeTest, InterruptsAreLoggedAndIgnored) {
   EXPECT_FALSE(system_.Interrupt());  // the watch ended with serving
 }
 
+// The host process ends while the plug-in serves (the pidfd the interrupt
+// task waits on turns readable): the plug-in's calls are cancelled, serving
+// ends with the socket removed and one info record, and Serve returns, so
+// the process ends with status 0.
+TEST_F(ServeTest, HostGoneEndsServingLikeShutdown) {
+  ASSERT_EQ(StartAndHandshake(Config()).size(), 6u);
+  ASSERT_EQ(system_.task_waits.size(), 1u);
+  EXPECT_GE(system_.task_waits[0].fd, 0);  // the pidfd, not a poll
+  EXPECT_TRUE(system_.broken_pipes_ignored);
+  ASSERT_EQ(system_.WakeTaskWait(), true);
+  serve_.join();
+  EXPECT_FALSE(std::filesystem::exists(path_));
+  EXPECT_FALSE(system_.exit_status.has_value());
+  EXPECT_EQ(plugin_->cancels.load(), 1);
+  const std::string log = system_.stderr_sink->Contents();
+  const std::string record =
+      "{\"@level\":\"info\",\"@message\":\"plugin host process is gone, shutting down\"";
+  ASSERT_TRUE(Contains(log, record)) << log;
+  EXPECT_TRUE(Contains(log.substr(log.find(record)), "\"host_pid\":4000}"));
+  EXPECT_EQ(system_.process_fd_pids, std::vector<int>{4000});
+}
+
+// A host gone before the watch starts gets no handshake line; serving ends
+// the same way.
+TEST_F(ServeTest, HostGoneBeforeTheHandshakeEndsServingWithoutIt) {
+  system_.parent_pid = 1;
+  Serve(Config(), system_);
+  EXPECT_EQ(system_.stdout_sink->Contents(), "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+  EXPECT_FALSE(system_.exit_status.has_value());
+  EXPECT_EQ(plugin_->cancels.load(), 1);
+  EXPECT_TRUE(Contains(system_.stderr_sink->Contents(), "plugin host process is gone"));
+}
+
+// A host that calls Shutdown and then exits ended the plug-in itself: no
+// calls are cancelled for it and nothing says it is gone.
+TEST_F(ServeTest, HostThatShutsDownAndExitsIsNotReportedGone) {
+  ASSERT_EQ(StartAndHandshake(Config()).size(), 6u);
+  shutdown_channel_ = Channel(path_);
+  Shutdown();
+  (void)system_.WakeTaskWait();  // nothing to wake once serving has ended
+  serve_.join();
+  EXPECT_EQ(plugin_->cancels.load(), 0);
+  EXPECT_FALSE(Contains(system_.stderr_sink->Contents(), "host process is gone"));
+}
+
+// Where the kernel gives no pidfd the parent id is polled on the interrupt
+// task, and the refusal is logged.
+TEST_F(ServeTest, WithoutAPidfdTheParentIsPolled) {
+  system_.process_fd_error = "pidfd_open: Function not implemented";
+  ASSERT_EQ(StartAndHandshake(Config()).size(), 6u);
+  ASSERT_EQ(system_.task_waits.size(), 1u);
+  EXPECT_EQ(system_.task_waits[0].fd, -1);
+  EXPECT_EQ(system_.task_waits[0].interval, std::chrono::milliseconds(250));
+  EXPECT_EQ(system_.WakeTaskWait(), false);
+  const std::string log = system_.stderr_sink->Contents();
+  EXPECT_TRUE(Contains(log, "\"@message\":\"plugin watching host process by polling\"")) << log;
+  EXPECT_TRUE(Contains(log, "\"error\":\"pidfd_open: Function not implemented\""));
+  system_.parent_pid = 1;
+  EXPECT_EQ(system_.WakeTaskWait(), true);
+  serve_.join();
+  EXPECT_FALSE(std::filesystem::exists(path_));
+  EXPECT_EQ(plugin_->cancels.load(), 1);
+}
+
 class MutualTLSTest : public ServeTest {
  protected:
   void SetUp() override {

@@ -25,9 +25,9 @@ namespace zestor::plugin {
 inline constexpr const char* kTestCookie =
     "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
-// A gRPC plug-in that registers no service of its own and keeps the broker
-// it was given.
-class RecordingPlugin final : public Plugin, public GRPCPlugin {
+// A gRPC plug-in that registers no service of its own, keeps the broker it
+// was given and counts the requests to cancel its calls.
+class RecordingPlugin final : public Plugin, public GRPCPlugin, public CallCanceller {
  public:
   zestor::Result<std::any> Server(MuxBroker*) override {
     return zestor::Error::New("only gRPC here");
@@ -43,7 +43,9 @@ class RecordingPlugin final : public Plugin, public GRPCPlugin {
                                       std::shared_ptr<grpc::Channel>) override {
     return zestor::Error::New("only gRPC here");
   }
+  void CancelCallsInFlight() override { ++cancels; }
   std::atomic<GRPCBroker*> broker{nullptr};
+  std::atomic<int> cancels{0};
   zestor::Error error;
 };
 

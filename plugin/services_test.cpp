@@ -320,6 +320,9 @@ TEST(TestModeTest, ReattachConfigContextEndAndSyncStdio) {
       EXPECT_EQ(system.stdout_sink->Contents(), "");  // no handshake line in test mode
     }
     EXPECT_EQ(system.redirects.load(), sync_stdio ? 1 : 0);
+    // Someone other than a host owns a test-mode process: no host is watched.
+    EXPECT_TRUE(system.task_waits.empty());
+    EXPECT_TRUE(system.process_fd_pids.empty());
 
     cancel();
     EXPECT_TRUE(test.CloseCh->WaitFor(std::chrono::seconds(10)));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -237,9 +238,10 @@ class RegisteredProviderTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.ok());
     downstream_ = std::make_shared<testing::FakeProviderServer>();
-    GRPCProviderPlugin plugin([this] { return downstream_; }, {}, "a/b/c");
+    plugin_ =
+        std::make_unique<GRPCProviderPlugin>([this] { return downstream_; }, ServeOpts{}, "a/b/c");
     builder_ = NewGRPCServer({});
-    ASSERT_FALSE(plugin.GRPCServer(nullptr, *builder_));
+    ASSERT_FALSE(plugin_->GRPCServer(nullptr, *builder_));
     const std::string address = "unix:" + dir_.path() + "/s";
     server_ = builder_->BuildAndStart(address);
     ASSERT_NE(server_, nullptr);
@@ -255,6 +257,7 @@ class RegisteredProviderTest : public ::testing::Test {
 
   testing::TempDir dir_;
   std::shared_ptr<testing::FakeProviderServer> downstream_;
+  std::unique_ptr<GRPCProviderPlugin> plugin_;
   std::unique_ptr<zestor::plugin::GRPCServerBuilder> builder_;
   std::unique_ptr<grpc::Server> server_;
   std::unique_ptr<ovplugin6::Provider::Stub> stub_;
@@ -282,6 +285,40 @@ TEST_F(RegisteredProviderTest, MessagesAboveTheDefaultLimitPassBothWays) {
   ASSERT_TRUE(status.ok()) << status.error_message();
   EXPECT_EQ(received_size, big.size());
   EXPECT_EQ(response.result().msgpack().size(), big.size());
+}
+
+// Asked by the serving library (the host is gone), the plug-in cancels the
+// call in flight as StopProvider does: the downstream's stop, then the call's
+// context ends.
+TEST_F(RegisteredProviderTest, CancellingCallsEndsTheCallInFlightAsStopProviderDoes) {
+  std::promise<void> entered;
+  downstream_->on_CallFunction = [&](const zestor::Context& ctx,
+                                     const ovprotov6::CallFunctionRequest&) {
+    entered.set_value();
+    ctx.WaitFor(std::chrono::seconds(20));
+    return zestor::Result<ovprotov6::CallFunctionResponse>(
+        ctx.Err() ? ctx.Err() : zestor::Error::New("never cancelled"));
+  };
+  std::atomic<bool> downstream_stopped{false};
+  downstream_->on_StopProvider = [&](const zestor::Context&,
+                                     const ovprotov6::StopProviderRequest&) {
+    downstream_stopped = true;
+    return zestor::Result<ovprotov6::StopProviderResponse>(ovprotov6::StopProviderResponse{});
+  };
+  std::future<grpc::Status> in_flight = std::async(std::launch::async, [&] {
+    grpc::ClientContext context;
+    ovplugin6::CallFunction_Response response;
+    return stub_->CallFunction(&context, ovplugin6::CallFunction_Request(), &response);
+  });
+  ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+
+  zestor::plugin::CallCanceller* canceller = plugin_.get();
+  canceller->CancelCallsInFlight();
+  ASSERT_EQ(in_flight.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  const grpc::Status status = in_flight.get();
+  EXPECT_EQ(status.error_code(), grpc::StatusCode::CANCELLED);
+  EXPECT_EQ(status.error_message(), "context canceled");
+  EXPECT_TRUE(downstream_stopped);
 }
 
 }  // namespace

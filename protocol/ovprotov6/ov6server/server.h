@@ -115,6 +115,10 @@ class Server final : public ovplugin6::Provider::Service {
                             const ovplugin6::StopProvider_Request* request,
                             ovplugin6::StopProvider_Response* response) override;
 
+  // What StopProvider does, for when no host is left to ask: the
+  // downstream's own stop, then every call in flight cancelled.
+  void CancelCallsInFlight();
+
   // The protocol version announced on the "proto" records: "6.7".
   static constexpr std::string_view kProtocolVersion = "6.7";
 

@@ -121,4 +121,10 @@ grpc::Status Server::StopProvider(grpc::ServerContext* context,
   return grpc::Status::OK;
 }
 
+void Server::CancelCallsInFlight() {
+  // No one reads the downstream's answer; its stop is what counts.
+  (void)downstream_->StopProvider(zestor::Context::Background(), ovprotov6::StopProviderRequest{});
+  stop_.Stop();
+}
+
 }  // namespace ov6server

@@ -83,7 +83,7 @@ TEST_F(WireTest, NestingAMillionLevelsDeep) {
       "{\"type\":[\"list\",\"dynamic\"],\"value\":" + json_arrays + "}";
   const std::string deep_groups = std::string(kLevels, '(') + std::string(kLevels, ')');
   const std::string depth = "exceeded max depth of 256 nested arrays and objects";
-  ExpectCalls({
+  const std::vector<CallCase> cases = {
       {"MessagePack dynamic values, each inside the next",
        CallMsgPack("not_null", {dynamic_in_dynamic}),
        Refused(UnmarshalError(0, "msgpack: exceeded max depth of 256 nested items"), 0)},
@@ -107,7 +107,9 @@ TEST_F(WireTest, NestingAMillionLevelsDeep) {
        Returns(false)},
       {"regex of groups a million deep", CallMsgPack("regex", {Str(deep_groups), Str("")}),
        Failed("error parsing regexp: expression nests too deeply: `" + deep_groups + "`")},
-  });
+  };
+  // Megabytes of input in each call: the large inputs' deadline.
+  ExpectCalls(cases, kLargeTimeout);
   ShutdownAndCheck();
 }
 

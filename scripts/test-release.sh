@@ -19,13 +19,16 @@
 #   amd64-release   the tests labelled release (the bare root under chroot;
 #                   as root, which CI is: with CI=true they fail, not skip,
 #                   without the privilege)
-#   arm64-qemu      the tests labelled executable but not load, against the
-#                   arm64 release executable under qemu-aarch64: every
-#                   function through the documentation examples, the
+#   arm64-qemu      against the arm64 release executable under qemu-aarch64:
+#                   the tests labelled executable but not load, of the
+#                   documentation pages' tests only the zestor-call examples
+#                   (every function is called there). That covers the
 #                   handshake, mutual TLS, Shutdown and the exit status. The
 #                   load and fault tests stay amd64-only: their memory bound
 #                   would measure qemu's own translation cache, and they are
-#                   the slowest under emulation.
+#                   among the slowest under emulation. The pages' other tests
+#                   start a plug-in for each page and check text that does not
+#                   depend on the machine; under qemu they would take minutes.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 root="$PWD"
@@ -69,8 +72,12 @@ qemu_tests() {
   scratch="$(mktemp -d)" || return 1
   local wrapper="$scratch/orvane-provider-zestor-arm64"
   local result=0
-  sh cmake/make_qemu_wrapper.sh "$wrapper" "$arm64" &&
-    tests_against "$wrapper" -j 2 -L executable -LE load || result=1
+  if sh cmake/make_qemu_wrapper.sh "$wrapper" "$arm64"; then
+    tests_against "$wrapper" -j 2 -L executable -LE load -E '^Pages/' || result=1
+    tests_against "$wrapper" -j 2 -L executable -R 'ExamplesPrintWhatThePageShows' || result=1
+  else
+    result=1
+  fi
   rm -rf "$scratch"
   return "$result"
 }

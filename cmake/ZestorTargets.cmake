@@ -42,24 +42,23 @@ function(zestor_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
   zestor_apply_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-  if(ARG_LABELS)
-    zestor_label_discovered_tests(${name} ${ARG_LABELS})
-  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  zestor_finish_discovered_tests(${name} ${ARG_LABELS})
 endfunction()
 
-# zestor_label_discovered_tests(TARGET label...)
-# Gives every case that gtest_discover_tests found in TARGET these labels.
-# The discovery script splits a list passed in its PROPERTIES into separate
-# arguments, so a second label there would be read as a property name; a
-# CTest script run after the discovered cases are added sets them instead,
-# from the list of names that discovery leaves in <TARGET>_TESTS.
-function(zestor_label_discovered_tests target)
-  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+# zestor_finish_discovered_tests(TARGET label...)
+# Gives every case that gtest_discover_tests found in TARGET these labels and
+# the sanitizers' options. The discovery script splits a list passed in its
+# PROPERTIES into separate arguments, so a second label or a second
+# environment entry there would be read as a property name (and silently
+# lost); a CTest script run after the discovered cases are added sets them
+# instead, from the list of names that discovery leaves in <TARGET>_TESTS.
+function(zestor_finish_discovered_tests target)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
   file(WRITE "${script}"
     "if(${target}_TESTS)\n"
-    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARGN}\")\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARGN}\"\n"
+    "    ENVIRONMENT \"ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()

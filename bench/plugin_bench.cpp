@@ -5,7 +5,13 @@
 //
 //   plugin_bench --plugin PATH --floor PATH [--sessions N] [--calls N]
 //                [--rounds N] [--seconds S] [--growth-calls N]
-//                [--phases session,sequential,load]
+//                [--phases session,sequential,load] [--functions between,regex]
+//
+// "--phases large" measures the server's peak resident memory for one large
+// string argument instead, above the idle process (`--large-mib N`, 200 by
+// default; `--rounds` pairs):
+//
+//   plugin_bench --plugin PATH --floor PATH --phases large [--large-mib N]
 //
 // The start-up phase compares two builds of the plug-in instead (the static
 // release executable against a dynamic build), with the same session timer:
@@ -58,8 +64,12 @@ struct Options {
   int rounds = 5;
   double seconds = 2.0;
   int growth_calls = 200000;
-  // Which benchmarks run: any of "session", "sequential", "load", "startup".
+  // Which benchmarks run: any of "session", "sequential", "load", "startup",
+  // "large".
   std::string phases = "session,sequential,load";
+  // Which functions the sequential phase calls: "between", "regex" or both.
+  std::string functions = "between,regex";
+  int large_mib = 200;
 };
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -361,7 +371,8 @@ void PrintStartupVerdict(const SessionFigures& figures) {
 // 2. Sequential round trips on one connection, in rounds that alternate the
 // three servers: ours with default logging, the floor, ours with logging off.
 void SequentialBench(const Target& ours, const Target& ours_quiet, const Target& floor,
-                     const ClientCertificate& client, int calls, int rounds) {
+                     const ClientCertificate& client, int calls, int rounds,
+                     const std::string& functions) {
   const Target* targets[3] = {&ours, &floor, &ours_quiet};
   Running runs[3];
   std::shared_ptr<grpc::Channel> channels[3];
@@ -376,6 +387,7 @@ void SequentialBench(const Target& ours, const Target& ours_quiet, const Target&
     ovplugin6::CallFunction_Request request;
   };
   for (const Function& function : {Function{"between", Between()}, Function{"regex", Regex()}}) {
+    if (functions.find(function.name) == std::string::npos) continue;
     std::vector<double> p50[3], p99[3];
     const int per_round = std::max(1, calls / rounds);
     for (int round = 0; round < rounds; ++round) {
@@ -510,6 +522,78 @@ void LoadBench(const Target& ours, const Target& floor, const ClientCertificate&
            rss_late[1] - rss_early[1], 0, "(KiB, ratio n/a)");
 }
 
+// MessagePack str 32: the marker, the length big-endian, the bytes.
+std::string PackLargeString(size_t size, char fill) {
+  std::string packed(5 + size, fill);
+  packed[0] = static_cast<char>(0xdb);
+  for (int i = 0; i < 4; ++i) packed[1 + i] = static_cast<char>((size >> (8 * (3 - i))) & 0xff);
+  return packed;
+}
+
+ovplugin6::CallFunction_Request NotEmpty(std::string packed) {
+  ovplugin6::CallFunction_Request request;
+  request.set_name("not_empty");
+  request.add_arguments()->set_msgpack(std::move(packed));
+  return request;
+}
+
+// Starts the peak-RSS figure ("VmHWM") afresh at the process's resident size.
+void ResetPeak(pid_t pid) {
+  std::ofstream clear("/proc/" + std::to_string(pid) + "/clear_refs");
+  clear << "5";
+  clear.flush();
+  if (!clear) Fail("cannot reset the peak RSS of " + std::to_string(pid) + " (clear_refs)");
+}
+
+// Peak resident memory for one `not_empty` call with a string argument of
+// `mib` MiB, above the idle process: each server is started, warmed by a call
+// with a small argument, its peak figure reset to its resident size (the idle
+// figure), then sent the large call; the peak is read before Shutdown.
+void LargeArgumentBench(const Target& ours, const Target& floor, const ClientCertificate& client,
+                        int mib, int rounds) {
+  const size_t size = static_cast<size_t>(mib) << 20;
+  // The request must fit in one message, and its length in a str 32.
+  if (mib < 1 || size + 1024 > static_cast<size_t>(zestor::host::kMaxMessageSize)) {
+    Fail("--large-mib must leave the request within the message size limit");
+  }
+  const ovplugin6::CallFunction_Request large = NotEmpty(PackLargeString(size, 'a'));
+  const ovplugin6::CallFunction_Request small = NotEmpty(PackString("a"));
+  const Target* targets[2] = {&ours, &floor};
+  std::vector<double> idle[2], peak[2], above[2];
+  for (int round = 0; round < rounds; ++round) {
+    for (int j = 0; j < 2; ++j) {
+      const int k = (round + j) % 2;
+      Running run = Launch(*targets[k], client);
+      auto channel = Channel(run, client, 0);
+      auto stub = ovplugin6::Provider::NewStub(channel);
+      const pid_t pid = run.process->pid();
+      Call(*stub, small);
+      const double idle_kib = StatusKiB(pid, "VmRSS");
+      ResetPeak(pid);
+      Call(*stub, large);
+      const double peak_kib = StatusKiB(pid, "VmHWM");
+      Shutdown(run, channel);
+      idle[k].push_back(idle_kib);
+      peak[k].push_back(peak_kib);
+      above[k].push_back(peak_kib - idle_kib);
+    }
+  }
+  const double size_kib = static_cast<double>(size) / 1024;
+  PrintHeader("large argument: one " + std::to_string(mib) + " MiB string argument, not_empty (" +
+              std::to_string(rounds) + " pairs, KiB)");
+  PrintRow("idle RSS", Median(idle[0]), Median(idle[1]), MedianRatio(idle[0], idle[1]), "");
+  PrintRow("peak RSS", Median(peak[0]), Median(peak[1]), MedianRatio(peak[0], peak[1]), "");
+  PrintRow("peak above idle", Median(above[0]), Median(above[1]), MedianRatio(above[0], above[1]),
+           "");
+  std::printf("%-44s %12.2f %12.2f\n", "peak above idle / argument size",
+              Median(above[0]) / size_kib, Median(above[1]) / size_kib);
+  for (int k = 0; k < 2; ++k) {
+    std::printf("%s peak above idle per pair (KiB):", targets[k]->name.c_str());
+    for (double value : above[k]) std::printf(" %.0f", value);
+    std::printf("\n");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -535,11 +619,16 @@ int main(int argc, char** argv) {
       options.growth_calls = std::stoi(value);
     else if (flag == "--phases")
       options.phases = value;
+    else if (flag == "--functions")
+      options.functions = value;
+    else if (flag == "--large-mib")
+      options.large_mib = std::stoi(value);
     else
       Fail("unknown flag " + flag);
   }
   auto wanted = [&](const char* phase) { return options.phases.find(phase) != std::string::npos; };
-  const bool against_floor = wanted("session") || wanted("sequential") || wanted("load");
+  const bool against_floor =
+      wanted("session") || wanted("sequential") || wanted("load") || wanted("large");
   if (options.plugin.empty()) Fail("--plugin is required");
   if (against_floor && options.floor.empty()) Fail("--floor is required");
   if (wanted("startup") && options.baseline.empty()) Fail("--baseline is required for startup");
@@ -569,10 +658,14 @@ int main(int argc, char** argv) {
     SessionBench(ours, floor, kind, client.value(), options.sessions);
   }
   if (wanted("sequential")) {
-    SequentialBench(ours, ours_quiet, floor, client.value(), options.calls, options.rounds);
+    SequentialBench(ours, ours_quiet, floor, client.value(), options.calls, options.rounds,
+                    options.functions);
   }
   if (wanted("load")) {
     LoadBench(ours, floor, client.value(), options.rounds, options.seconds, options.growth_calls);
+  }
+  if (wanted("large")) {
+    LargeArgumentBench(ours, floor, client.value(), options.large_mib, options.rounds);
   }
   return 0;
 }

@@ -167,11 +167,17 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   chmod 0755 "$scratch"
   mkdir -m 0777 "$scratch/nobody-tmp"
   as_other_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env TMPDIR="$scratch/nobody-tmp")
+  # The checkout may sit in a folder only root can enter (a clone in a
+  # mktemp directory): the other user runs a copy of the writer.
+  cp "$zipper" "$scratch/reproducible_zip.sh"
+  chmod 0644 "$scratch/reproducible_zip.sh"
 fi
+zipper_for_other_user="$zipper"
+[ ${#as_other_user[@]} -eq 0 ] || zipper_for_other_user="$scratch/reproducible_zip.sh"
 SOURCE_DATE_EPOCH=$epoch bash "$zipper" "$scratch/one.zip" \
   0755 exe "$scratch/copy1/exe" 0644 LICENSE "$scratch/copy1/LICENSE" 0644 NOTICES "$scratch/copy1/NOTICES" ||
   fail "the zip writer failed on the first copy"
-(umask 077 && export TZ=XYZ-9 SOURCE_DATE_EPOCH=$epoch && "${as_other_user[@]}" bash "$zipper" "$scratch/copy2/two.zip" \
+(umask 077 && export TZ=XYZ-9 SOURCE_DATE_EPOCH=$epoch && "${as_other_user[@]}" bash "$zipper_for_other_user" "$scratch/copy2/two.zip" \
   0644 NOTICES "$scratch/copy2/NOTICES" 0644 LICENSE "$scratch/copy2/LICENSE" 0755 exe "$scratch/copy2/exe") ||
   fail "the zip writer failed on the second copy"
 cmp -s "$scratch/one.zip" "$scratch/copy2/two.zip" ||

@@ -18,6 +18,15 @@
 //
 //   plugin_bench --plugin PATH --baseline PATH --phases startup [--sessions N]
 //
+// "--phases compare" measures a change: the sequential calls of two builds of
+// the plug-in (`--plugin` the new one, `--baseline` the old one) and the
+// floor, rotated round by round in one run; each round gives a p50 and a CPU
+// time per call (user + system of the server), and the new build's medians
+// are set against the old build's own spread over its rounds:
+//
+//   plugin_bench --plugin NEW --baseline OLD --floor PATH --phases compare
+//                [--calls N] [--rounds N]
+//
 // Run it under taskset so that the driver and both servers share the same
 // cores (bench/run.sh and bench/startup.sh do).
 #include <grpcpp/grpcpp.h>
@@ -421,6 +430,69 @@ void SequentialBench(const Target& ours, const Target& ours_quiet, const Target&
               runs[0].process->Stderr().size());
 }
 
+// Compares two builds of the plug-in on sequential calls, with the floor in
+// the same rotation, so that the machine's drift between rounds touches all
+// three alike. A round runs `per_round` calls of one function on each server
+// after 200 warm-up calls.
+void CompareBench(const Target& ours, const Target& old_build, const Target& floor,
+                  const ClientCertificate& client, int calls, int rounds,
+                  const std::string& functions) {
+  const Target* targets[3] = {&ours, &old_build, &floor};
+  Running runs[3];
+  std::shared_ptr<grpc::Channel> channels[3];
+  std::unique_ptr<ovplugin6::Provider::Stub> stubs[3];
+  for (int k = 0; k < 3; ++k) {
+    runs[k] = Launch(*targets[k], client);
+    channels[k] = Channel(runs[k], client, 0);
+    stubs[k] = ovplugin6::Provider::NewStub(channels[k]);
+  }
+  struct Function {
+    std::string name;
+    ovplugin6::CallFunction_Request request;
+  };
+  for (const Function& function : {Function{"between", Between()}, Function{"regex", Regex()}}) {
+    if (functions.find(function.name) == std::string::npos) continue;
+    std::vector<double> p50[3], cpu[3];
+    const int per_round = std::max(1, calls / rounds);
+    for (int round = 0; round < rounds; ++round) {
+      for (int j = 0; j < 3; ++j) {
+        const int k = (round + j) % 3;
+        for (int w = 0; w < 200; ++w) Call(*stubs[k], function.request);
+        std::vector<double> latencies;
+        latencies.reserve(per_round);
+        const double cpu_before = CpuMicros(runs[k].process->pid());
+        for (int c = 0; c < per_round; ++c) {
+          const Clock::time_point start = Clock::now();
+          Call(*stubs[k], function.request);
+          latencies.push_back(Micros(Clock::now() - start));
+        }
+        cpu[k].push_back((CpuMicros(runs[k].process->pid()) - cpu_before) / per_round);
+        p50[k].push_back(Quantile(latencies, 0.5));
+      }
+    }
+    PrintHeader("compare \"" + function.name + "\" (" + std::to_string(rounds) + " rounds of " +
+                    std::to_string(per_round) + " calls, us)",
+                "new", "old");
+    struct Figure {
+      const char* what;
+      const std::vector<double>* values;
+    };
+    for (const Figure& figure : {Figure{"call p50", p50}, Figure{"CPU per call", cpu}}) {
+      const std::vector<double>& fresh = figure.values[0];
+      const std::vector<double>& old = figure.values[1];
+      const double old_low = *std::min_element(old.begin(), old.end());
+      const double old_high = *std::max_element(old.begin(), old.end());
+      const double median = Median(fresh);
+      PrintRow(figure.what, median, Median(old), MedianRatio(fresh, old), "");
+      std::printf("  old rounds %.2f..%.2f, new rounds %.2f..%.2f, floor median %.2f: new median %s\n",
+                  old_low, old_high, *std::min_element(fresh.begin(), fresh.end()),
+                  *std::max_element(fresh.begin(), fresh.end()), Median(figure.values[2]),
+                  median <= old_high ? "within or below the old spread" : "ABOVE the old spread");
+    }
+  }
+  for (int k = 0; k < 3; ++k) Shutdown(runs[k], channels[k]);
+}
+
 struct LoadResult {
   double calls_per_second = 0;
   double cpu_us_per_call = 0;
@@ -627,11 +699,13 @@ int main(int argc, char** argv) {
       Fail("unknown flag " + flag);
   }
   auto wanted = [&](const char* phase) { return options.phases.find(phase) != std::string::npos; };
-  const bool against_floor =
-      wanted("session") || wanted("sequential") || wanted("load") || wanted("large");
+  const bool against_floor = wanted("session") || wanted("sequential") || wanted("load") ||
+                             wanted("large") || wanted("compare");
   if (options.plugin.empty()) Fail("--plugin is required");
   if (against_floor && options.floor.empty()) Fail("--floor is required");
-  if (wanted("startup") && options.baseline.empty()) Fail("--baseline is required for startup");
+  if ((wanted("startup") || wanted("compare")) && options.baseline.empty()) {
+    Fail("--baseline is required for startup and compare");
+  }
 
   zestor::Result<ClientCertificate> client = zestor::host::GenerateClientCertificate();
   if (!client.ok()) Fail(client.error().Message());
@@ -663,6 +737,11 @@ int main(int argc, char** argv) {
   }
   if (wanted("load")) {
     LoadBench(ours, floor, client.value(), options.rounds, options.seconds, options.growth_calls);
+  }
+  if (wanted("compare")) {
+    const Target old_build{"old", options.baseline, {}};
+    CompareBench(ours, old_build, floor, client.value(), options.calls, options.rounds,
+                 options.functions);
   }
   if (wanted("large")) {
     LargeArgumentBench(ours, floor, client.value(), options.large_mib, options.rounds);

@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/number_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "protocol/ovtypes/number.h"
 
@@ -19,18 +21,8 @@ bool IsInRange(const ovtypes::Number& number, const ovtypes::Number& begin,
   return number.Compare(end) <= 0;
 }
 
-}  // namespace
-
-void BetweenFunction::Metadata(const zestor::Context& /*ctx*/,
-                               const function::MetadataRequest& /*request*/,
-                               function::MetadataResponse* response) const {
-  response->Name = "between";
-}
-
-void BetweenFunction::Definition(const zestor::Context& /*ctx*/,
-                                 const function::DefinitionRequest& /*request*/,
-                                 function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition BetweenDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::NumberParameter{.Description = "The beginning of the range",
@@ -42,6 +34,15 @@ void BetweenFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a number is within a given range",
   };
 }
+
+}  // namespace
+
+class BetweenFunction final : public CheckFunction {
+ public:
+  BetweenFunction() : CheckFunction("between", BetweenDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void BetweenFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                           function::RunResponse* response) const {

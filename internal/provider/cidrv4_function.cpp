@@ -3,24 +3,20 @@
 #include <memory>
 #include <string>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/string_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "internal/provider/ip_prefix.h"
 
 namespace provider {
 
-void CIDRv4Function::Metadata(const zestor::Context& /*ctx*/,
-                              const function::MetadataRequest& /*request*/,
-                              function::MetadataResponse* response) const {
-  response->Name = "cidrv4";
-}
+namespace {
 
-void CIDRv4Function::Definition(const zestor::Context& /*ctx*/,
-                                const function::DefinitionRequest& /*request*/,
-                                function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition CIDRv4Definition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{.Description = "The string to check", .Name = "prefix"},
@@ -29,6 +25,15 @@ void CIDRv4Function::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a string is a valid CIDR notation (IPv4)",
   };
 }
+
+}  // namespace
+
+class CIDRv4Function final : public CheckFunction {
+ public:
+  CIDRv4Function() : CheckFunction("cidrv4", CIDRv4Definition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void CIDRv4Function::Run(const zestor::Context& ctx, const function::RunRequest& request,
                          function::RunResponse* response) const {

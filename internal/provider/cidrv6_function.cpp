@@ -3,24 +3,20 @@
 #include <memory>
 #include <string>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/string_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "internal/provider/ip_prefix.h"
 
 namespace provider {
 
-void CIDRv6Function::Metadata(const zestor::Context& /*ctx*/,
-                              const function::MetadataRequest& /*request*/,
-                              function::MetadataResponse* response) const {
-  response->Name = "cidrv6";
-}
+namespace {
 
-void CIDRv6Function::Definition(const zestor::Context& /*ctx*/,
-                                const function::DefinitionRequest& /*request*/,
-                                function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition CIDRv6Definition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{.Description = "The string to check", .Name = "prefix"},
@@ -29,6 +25,15 @@ void CIDRv6Function::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a string is a valid CIDR notation (IPv6)",
   };
 }
+
+}  // namespace
+
+class CIDRv6Function final : public CheckFunction {
+ public:
+  CIDRv6Function() : CheckFunction("cidrv6", CIDRv6Definition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void CIDRv6Function::Run(const zestor::Context& ctx, const function::RunRequest& request,
                          function::RunResponse* response) const {

@@ -5,25 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/list_parameter.h"
 #include "framework/function/string_parameter.h"
 #include "framework/types/basetypes/string_type.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
 
-void ContainsFunction::Metadata(const zestor::Context& /*ctx*/,
-                                const function::MetadataRequest& /*request*/,
-                                function::MetadataResponse* response) const {
-  response->Name = "contains";
-}
+namespace {
 
-void ContainsFunction::Definition(const zestor::Context& /*ctx*/,
-                                  const function::DefinitionRequest& /*request*/,
-                                  function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition ContainsDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::ListParameter{.ElementType = basetypes::StringType{},
@@ -35,6 +31,15 @@ void ContainsFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether an element is in a list",
   };
 }
+
+}  // namespace
+
+class ContainsFunction final : public CheckFunction {
+ public:
+  ContainsFunction() : CheckFunction("contains", ContainsDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void ContainsFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                            function::RunResponse* response) const {

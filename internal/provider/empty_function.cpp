@@ -3,23 +3,19 @@
 #include <memory>
 #include <string>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/string_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
 
-void EmptyFunction::Metadata(const zestor::Context& /*ctx*/,
-                             const function::MetadataRequest& /*request*/,
-                             function::MetadataResponse* response) const {
-  response->Name = "empty";
-}
+namespace {
 
-void EmptyFunction::Definition(const zestor::Context& /*ctx*/,
-                               const function::DefinitionRequest& /*request*/,
-                               function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition EmptyDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{.Description = "The string to check", .Name = "s"},
@@ -28,6 +24,15 @@ void EmptyFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks wether a given string is empty",
   };
 }
+
+}  // namespace
+
+class EmptyFunction final : public CheckFunction {
+ public:
+  EmptyFunction() : CheckFunction("empty", EmptyDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void EmptyFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                         function::RunResponse* response) const {

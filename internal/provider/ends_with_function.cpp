@@ -3,23 +3,19 @@
 #include <memory>
 #include <string>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/string_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
 
-void EndsWithFunction::Metadata(const zestor::Context& /*ctx*/,
-                                const function::MetadataRequest& /*request*/,
-                                function::MetadataResponse* response) const {
-  response->Name = "ends_with";
-}
+namespace {
 
-void EndsWithFunction::Definition(const zestor::Context& /*ctx*/,
-                                  const function::DefinitionRequest& /*request*/,
-                                  function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition EndsWithDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{.Description = "The suffix to check for", .Name = "suffix"},
@@ -29,6 +25,15 @@ void EndsWithFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a string ends with another string",
   };
 }
+
+}  // namespace
+
+class EndsWithFunction final : public CheckFunction {
+ public:
+  EndsWithFunction() : CheckFunction("ends_with", EndsWithDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void EndsWithFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                            function::RunResponse* response) const {

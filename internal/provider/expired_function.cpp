@@ -3,24 +3,20 @@
 #include <memory>
 #include <string>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/string_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "internal/provider/rfc3339_timestamp.h"
 
 namespace provider {
 
-void ExpiredFunction::Metadata(const zestor::Context& /*ctx*/,
-                               const function::MetadataRequest& /*request*/,
-                               function::MetadataResponse* response) const {
-  response->Name = "expired";
-}
+namespace {
 
-void ExpiredFunction::Definition(const zestor::Context& /*ctx*/,
-                                 const function::DefinitionRequest& /*request*/,
-                                 function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition ExpiredDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{.Description = "The string to check", .Name = "timestamp"},
@@ -29,6 +25,15 @@ void ExpiredFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a timestamp in RFC3339 format is expired",
   };
 }
+
+}  // namespace
+
+class ExpiredFunction final : public CheckFunction {
+ public:
+  ExpiredFunction() : CheckFunction("expired", ExpiredDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void ExpiredFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                           function::RunResponse* response) const {

@@ -2,23 +2,19 @@
 
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_parameter.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
 
-void FalseFunction::Metadata(const zestor::Context& /*ctx*/,
-                             const function::MetadataRequest& /*request*/,
-                             function::MetadataResponse* response) const {
-  response->Name = "false";
-}
+namespace {
 
-void FalseFunction::Definition(const zestor::Context& /*ctx*/,
-                               const function::DefinitionRequest& /*request*/,
-                               function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition FalseDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::BoolParameter{.Description = "The boolean value to check", .Name = "bool"},
@@ -27,6 +23,15 @@ void FalseFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a boolean value is false",
   };
 }
+
+}  // namespace
+
+class FalseFunction final : public CheckFunction {
+ public:
+  FalseFunction() : CheckFunction("false", FalseDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void FalseFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                         function::RunResponse* response) const {

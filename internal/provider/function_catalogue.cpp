@@ -80,4 +80,6 @@ std::vector<function::FunctionFactory> CheckFunctionFactories() {
   };
 }
 
+size_t CheckFunctionCount() { return CheckFunctionFactories().size(); }
+
 }  // namespace provider

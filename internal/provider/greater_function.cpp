@@ -2,24 +2,20 @@
 
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/number_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "protocol/ovtypes/number.h"
 
 namespace provider {
 
-void GreaterFunction::Metadata(const zestor::Context& /*ctx*/,
-                               const function::MetadataRequest& /*request*/,
-                               function::MetadataResponse* response) const {
-  response->Name = "greater";
-}
+namespace {
 
-void GreaterFunction::Definition(const zestor::Context& /*ctx*/,
-                                 const function::DefinitionRequest& /*request*/,
-                                 function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition GreaterDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::NumberParameter{.Description = "The number to compare against",
@@ -30,6 +26,15 @@ void GreaterFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a number is greater than a given number",
   };
 }
+
+}  // namespace
+
+class GreaterFunction final : public CheckFunction {
+ public:
+  GreaterFunction() : CheckFunction("greater", GreaterDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void GreaterFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                           function::RunResponse* response) const {

@@ -3,24 +3,20 @@
 #include <memory>
 #include <string>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/string_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "internal/provider/ip_address.h"
 
 namespace provider {
 
-void IPFunction::Metadata(const zestor::Context& /*ctx*/,
-                          const function::MetadataRequest& /*request*/,
-                          function::MetadataResponse* response) const {
-  response->Name = "ip";
-}
+namespace {
 
-void IPFunction::Definition(const zestor::Context& /*ctx*/,
-                            const function::DefinitionRequest& /*request*/,
-                            function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition IPDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{.Description = "The string to check", .Name = "ip_address"},
@@ -29,6 +25,15 @@ void IPFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a string is a valid IP address (IPv4 or IPv6)",
   };
 }
+
+}  // namespace
+
+class IPFunction final : public CheckFunction {
+ public:
+  IPFunction() : CheckFunction("ip", IPDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void IPFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                      function::RunResponse* response) const {

@@ -3,24 +3,20 @@
 #include <memory>
 #include <string>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/string_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "internal/provider/ip_address.h"
 
 namespace provider {
 
-void IPv6Function::Metadata(const zestor::Context& /*ctx*/,
-                            const function::MetadataRequest& /*request*/,
-                            function::MetadataResponse* response) const {
-  response->Name = "ipv6";
-}
+namespace {
 
-void IPv6Function::Definition(const zestor::Context& /*ctx*/,
-                              const function::DefinitionRequest& /*request*/,
-                              function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition IPv6Definition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{.Description = "The string to check", .Name = "ip_address"},
@@ -29,6 +25,15 @@ void IPv6Function::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a string is a valid IPv6 address",
   };
 }
+
+}  // namespace
+
+class IPv6Function final : public CheckFunction {
+ public:
+  IPv6Function() : CheckFunction("ipv6", IPv6Definition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void IPv6Function::Run(const zestor::Context& ctx, const function::RunRequest& request,
                        function::RunResponse* response) const {

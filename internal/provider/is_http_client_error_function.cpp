@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/int64_parameter.h"
 #include "framework/types/basetypes/int64_value.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
@@ -20,18 +22,8 @@ bool IsClientErrorStatusCode(int64_t code) {
          code == 429 || code == 431 || code == 451;
 }
 
-}  // namespace
-
-void IsHTTPClientErrorFunction::Metadata(const zestor::Context& /*ctx*/,
-                                         const function::MetadataRequest& /*request*/,
-                                         function::MetadataResponse* response) const {
-  response->Name = "http_client_error";
-}
-
-void IsHTTPClientErrorFunction::Definition(const zestor::Context& /*ctx*/,
-                                           const function::DefinitionRequest& /*request*/,
-                                           function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition IsHTTPClientErrorDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::Int64Parameter{.Description = "The HTTP status code to check",
@@ -41,6 +33,15 @@ void IsHTTPClientErrorFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether an HTTP status code is a client error status code",
   };
 }
+
+}  // namespace
+
+class IsHTTPClientErrorFunction final : public CheckFunction {
+ public:
+  IsHTTPClientErrorFunction() : CheckFunction("http_client_error", IsHTTPClientErrorDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void IsHTTPClientErrorFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                                     function::RunResponse* response) const {

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/int64_parameter.h"
 #include "framework/types/basetypes/int64_value.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
@@ -19,18 +21,8 @@ bool IsRedirectStatusCode(int64_t code) {
   return (code >= 300 && code <= 305) || code == 307 || code == 308;
 }
 
-}  // namespace
-
-void IsHTTPRedirectFunction::Metadata(const zestor::Context& /*ctx*/,
-                                      const function::MetadataRequest& /*request*/,
-                                      function::MetadataResponse* response) const {
-  response->Name = "http_redirect";
-}
-
-void IsHTTPRedirectFunction::Definition(const zestor::Context& /*ctx*/,
-                                        const function::DefinitionRequest& /*request*/,
-                                        function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition IsHTTPRedirectDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::Int64Parameter{.Description = "The HTTP status code to check",
@@ -40,6 +32,15 @@ void IsHTTPRedirectFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether an HTTP status code is a redirect status code",
   };
 }
+
+}  // namespace
+
+class IsHTTPRedirectFunction final : public CheckFunction {
+ public:
+  IsHTTPRedirectFunction() : CheckFunction("http_redirect", IsHTTPRedirectDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void IsHTTPRedirectFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                                  function::RunResponse* response) const {

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/int64_parameter.h"
 #include "framework/types/basetypes/int64_value.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
@@ -19,18 +21,8 @@ bool IsServerErrorStatusCode(int64_t code) {
   return (code >= 500 && code <= 508) || code == 510 || code == 511;
 }
 
-}  // namespace
-
-void IsHTTPServerErrorFunction::Metadata(const zestor::Context& /*ctx*/,
-                                         const function::MetadataRequest& /*request*/,
-                                         function::MetadataResponse* response) const {
-  response->Name = "http_server_error";
-}
-
-void IsHTTPServerErrorFunction::Definition(const zestor::Context& /*ctx*/,
-                                           const function::DefinitionRequest& /*request*/,
-                                           function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition IsHTTPServerErrorDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::Int64Parameter{.Description = "The HTTP status code to check",
@@ -40,6 +32,15 @@ void IsHTTPServerErrorFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether an HTTP status code is a server error status code",
   };
 }
+
+}  // namespace
+
+class IsHTTPServerErrorFunction final : public CheckFunction {
+ public:
+  IsHTTPServerErrorFunction() : CheckFunction("http_server_error", IsHTTPServerErrorDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void IsHTTPServerErrorFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                                     function::RunResponse* response) const {

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/int64_parameter.h"
 #include "framework/types/basetypes/int64_value.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
@@ -17,18 +19,8 @@ namespace {
 // listed code while its high bits are set is not that code.
 bool IsSuccessStatusCode(int64_t code) { return (code >= 200 && code <= 208) || code == 226; }
 
-}  // namespace
-
-void IsHTTPSuccessFunction::Metadata(const zestor::Context& /*ctx*/,
-                                     const function::MetadataRequest& /*request*/,
-                                     function::MetadataResponse* response) const {
-  response->Name = "http_success";
-}
-
-void IsHTTPSuccessFunction::Definition(const zestor::Context& /*ctx*/,
-                                       const function::DefinitionRequest& /*request*/,
-                                       function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition IsHTTPSuccessDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::Int64Parameter{.Description = "The HTTP status code to check",
@@ -38,6 +30,15 @@ void IsHTTPSuccessFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether an HTTP status code is a success status code",
   };
 }
+
+}  // namespace
+
+class IsHTTPSuccessFunction final : public CheckFunction {
+ public:
+  IsHTTPSuccessFunction() : CheckFunction("http_success", IsHTTPSuccessDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void IsHTTPSuccessFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                                 function::RunResponse* response) const {

@@ -2,24 +2,20 @@
 
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/dynamic_parameter.h"
 #include "framework/types/basetypes/dynamic_value.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
 
-void IsNullFunction::Metadata(const zestor::Context& /*ctx*/,
-                              const function::MetadataRequest& /*request*/,
-                              function::MetadataResponse* response) const {
-  response->Name = "null";
-}
+namespace {
 
-void IsNullFunction::Definition(const zestor::Context& /*ctx*/,
-                                const function::DefinitionRequest& /*request*/,
-                                function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition IsNullDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::DynamicParameter{.AllowNullValue = true,
@@ -30,6 +26,15 @@ void IsNullFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a given argument is null",
   };
 }
+
+}  // namespace
+
+class IsNullFunction final : public CheckFunction {
+ public:
+  IsNullFunction() : CheckFunction("null", IsNullDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void IsNullFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                          function::RunResponse* response) const {

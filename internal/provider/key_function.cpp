@@ -5,25 +5,21 @@
 #include <optional>
 #include <string>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/map_parameter.h"
 #include "framework/function/string_parameter.h"
 #include "framework/types/basetypes/string_type.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
 
-void KeyFunction::Metadata(const zestor::Context& /*ctx*/,
-                           const function::MetadataRequest& /*request*/,
-                           function::MetadataResponse* response) const {
-  response->Name = "key";
-}
+namespace {
 
-void KeyFunction::Definition(const zestor::Context& /*ctx*/,
-                             const function::DefinitionRequest& /*request*/,
-                             function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition KeyDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{.Description = "The key to check", .Name = "key"},
@@ -35,6 +31,15 @@ void KeyFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a key exists in a map",
   };
 }
+
+}  // namespace
+
+class KeyFunction final : public CheckFunction {
+ public:
+  KeyFunction() : CheckFunction("key", KeyDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void KeyFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                       function::RunResponse* response) const {

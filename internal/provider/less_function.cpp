@@ -2,24 +2,20 @@
 
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/number_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "protocol/ovtypes/number.h"
 
 namespace provider {
 
-void LessFunction::Metadata(const zestor::Context& /*ctx*/,
-                            const function::MetadataRequest& /*request*/,
-                            function::MetadataResponse* response) const {
-  response->Name = "less";
-}
+namespace {
 
-void LessFunction::Definition(const zestor::Context& /*ctx*/,
-                              const function::DefinitionRequest& /*request*/,
-                              function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition LessDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::NumberParameter{.Description = "The number to compare against",
@@ -30,6 +26,15 @@ void LessFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a number is less than a given number",
   };
 }
+
+}  // namespace
+
+class LessFunction final : public CheckFunction {
+ public:
+  LessFunction() : CheckFunction("less", LessDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void LessFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                        function::RunResponse* response) const {

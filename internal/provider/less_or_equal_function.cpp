@@ -2,24 +2,20 @@
 
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/number_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "protocol/ovtypes/number.h"
 
 namespace provider {
 
-void LessOrEqualFunction::Metadata(const zestor::Context& /*ctx*/,
-                                   const function::MetadataRequest& /*request*/,
-                                   function::MetadataResponse* response) const {
-  response->Name = "less_or_equal";
-}
+namespace {
 
-void LessOrEqualFunction::Definition(const zestor::Context& /*ctx*/,
-                                     const function::DefinitionRequest& /*request*/,
-                                     function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition LessOrEqualDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::NumberParameter{.Description = "The number to compare against",
@@ -30,6 +26,15 @@ void LessOrEqualFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a number is less than or equal to a given number",
   };
 }
+
+}  // namespace
+
+class LessOrEqualFunction final : public CheckFunction {
+ public:
+  LessOrEqualFunction() : CheckFunction("less_or_equal", LessOrEqualDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void LessOrEqualFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                               function::RunResponse* response) const {

@@ -3,24 +3,20 @@
 #include <memory>
 #include <string>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/string_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "internal/provider/letter_case.h"
 
 namespace provider {
 
-void LowercasedFunction::Metadata(const zestor::Context& /*ctx*/,
-                                  const function::MetadataRequest& /*request*/,
-                                  function::MetadataResponse* response) const {
-  response->Name = "lowercased";
-}
+namespace {
 
-void LowercasedFunction::Definition(const zestor::Context& /*ctx*/,
-                                    const function::DefinitionRequest& /*request*/,
-                                    function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition LowercasedDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{.Description = "The string to check", .Name = "string"},
@@ -29,6 +25,15 @@ void LowercasedFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a string is lowercased",
   };
 }
+
+}  // namespace
+
+class LowercasedFunction final : public CheckFunction {
+ public:
+  LowercasedFunction() : CheckFunction("lowercased", LowercasedDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void LowercasedFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                              function::RunResponse* response) const {

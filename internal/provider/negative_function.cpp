@@ -2,24 +2,20 @@
 
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/number_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "protocol/ovtypes/number.h"
 
 namespace provider {
 
-void NegativeFunction::Metadata(const zestor::Context& /*ctx*/,
-                                const function::MetadataRequest& /*request*/,
-                                function::MetadataResponse* response) const {
-  response->Name = "negative";
-}
+namespace {
 
-void NegativeFunction::Definition(const zestor::Context& /*ctx*/,
-                                  const function::DefinitionRequest& /*request*/,
-                                  function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition NegativeDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::NumberParameter{.Description = "The number to check", .Name = "number"},
@@ -28,6 +24,15 @@ void NegativeFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a number is negative",
   };
 }
+
+}  // namespace
+
+class NegativeFunction final : public CheckFunction {
+ public:
+  NegativeFunction() : CheckFunction("negative", NegativeDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void NegativeFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                            function::RunResponse* response) const {

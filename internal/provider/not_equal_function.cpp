@@ -2,24 +2,20 @@
 
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/number_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "protocol/ovtypes/number.h"
 
 namespace provider {
 
-void NotEqualFunction::Metadata(const zestor::Context& /*ctx*/,
-                                const function::MetadataRequest& /*request*/,
-                                function::MetadataResponse* response) const {
-  response->Name = "not_equal";
-}
+namespace {
 
-void NotEqualFunction::Definition(const zestor::Context& /*ctx*/,
-                                  const function::DefinitionRequest& /*request*/,
-                                  function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition NotEqualDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::NumberParameter{.Description = "The number to compare against",
@@ -30,6 +26,15 @@ void NotEqualFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a number is not equal to another number",
   };
 }
+
+}  // namespace
+
+class NotEqualFunction final : public CheckFunction {
+ public:
+  NotEqualFunction() : CheckFunction("not_equal", NotEqualDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void NotEqualFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                            function::RunResponse* response) const {

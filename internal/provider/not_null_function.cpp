@@ -2,24 +2,20 @@
 
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/dynamic_parameter.h"
 #include "framework/types/basetypes/dynamic_value.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
 
-void NotNullFunction::Metadata(const zestor::Context& /*ctx*/,
-                               const function::MetadataRequest& /*request*/,
-                               function::MetadataResponse* response) const {
-  response->Name = "not_null";
-}
+namespace {
 
-void NotNullFunction::Definition(const zestor::Context& /*ctx*/,
-                                 const function::DefinitionRequest& /*request*/,
-                                 function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition NotNullDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::DynamicParameter{.AllowNullValue = true,
@@ -30,6 +26,15 @@ void NotNullFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a given argument is not null",
   };
 }
+
+}  // namespace
+
+class NotNullFunction final : public CheckFunction {
+ public:
+  NotNullFunction() : CheckFunction("not_null", NotNullDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void NotNullFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                           function::RunResponse* response) const {

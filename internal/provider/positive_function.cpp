@@ -2,24 +2,20 @@
 
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/number_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "protocol/ovtypes/number.h"
 
 namespace provider {
 
-void PositiveFunction::Metadata(const zestor::Context& /*ctx*/,
-                                const function::MetadataRequest& /*request*/,
-                                function::MetadataResponse* response) const {
-  response->Name = "positive";
-}
+namespace {
 
-void PositiveFunction::Definition(const zestor::Context& /*ctx*/,
-                                  const function::DefinitionRequest& /*request*/,
-                                  function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition PositiveDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::NumberParameter{.Description = "The number to check", .Name = "number"},
@@ -28,6 +24,15 @@ void PositiveFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a number is positive",
   };
 }
+
+}  // namespace
+
+class PositiveFunction final : public CheckFunction {
+ public:
+  PositiveFunction() : CheckFunction("positive", PositiveDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void PositiveFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                            function::RunResponse* response) const {

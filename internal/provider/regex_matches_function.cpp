@@ -3,26 +3,22 @@
 #include <memory>
 #include <string>
 
+#include "common/context.h"
 #include "common/result.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/func_error.h"
 #include "framework/function/string_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "internal/provider/regex_match.h"
 
 namespace provider {
 
-void RegexMatchesFunction::Metadata(const zestor::Context& /*ctx*/,
-                                    const function::MetadataRequest& /*request*/,
-                                    function::MetadataResponse* response) const {
-  response->Name = "regex";
-}
+namespace {
 
-void RegexMatchesFunction::Definition(const zestor::Context& /*ctx*/,
-                                      const function::DefinitionRequest& /*request*/,
-                                      function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition RegexMatchesDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{
@@ -35,6 +31,15 @@ void RegexMatchesFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Check if a string matches a regular expression",
   };
 }
+
+}  // namespace
+
+class RegexMatchesFunction final : public CheckFunction {
+ public:
+  RegexMatchesFunction() : CheckFunction("regex", RegexMatchesDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void RegexMatchesFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                                function::RunResponse* response) const {

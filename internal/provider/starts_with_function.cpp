@@ -3,23 +3,19 @@
 #include <memory>
 #include <string>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/string_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
 
-void StartsWithFunction::Metadata(const zestor::Context& /*ctx*/,
-                                  const function::MetadataRequest& /*request*/,
-                                  function::MetadataResponse* response) const {
-  response->Name = "starts_with";
-}
+namespace {
 
-void StartsWithFunction::Definition(const zestor::Context& /*ctx*/,
-                                    const function::DefinitionRequest& /*request*/,
-                                    function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition StartsWithDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{.Description = "The prefix to check for", .Name = "prefix"},
@@ -29,6 +25,15 @@ void StartsWithFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a string starts with another string",
   };
 }
+
+}  // namespace
+
+class StartsWithFunction final : public CheckFunction {
+ public:
+  StartsWithFunction() : CheckFunction("starts_with", StartsWithDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void StartsWithFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                              function::RunResponse* response) const {

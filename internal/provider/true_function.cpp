@@ -2,23 +2,19 @@
 
 #include <memory>
 
+#include "common/context.h"
 #include "framework/function/bool_parameter.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
 
-void TrueFunction::Metadata(const zestor::Context& /*ctx*/,
-                            const function::MetadataRequest& /*request*/,
-                            function::MetadataResponse* response) const {
-  response->Name = "true";
-}
+namespace {
 
-void TrueFunction::Definition(const zestor::Context& /*ctx*/,
-                              const function::DefinitionRequest& /*request*/,
-                              function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition TrueDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::BoolParameter{.Description = "The boolean value to check", .Name = "bool"},
@@ -27,6 +23,15 @@ void TrueFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a boolean value is true",
   };
 }
+
+}  // namespace
+
+class TrueFunction final : public CheckFunction {
+ public:
+  TrueFunction() : CheckFunction("true", TrueDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void TrueFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                        function::RunResponse* response) const {

@@ -3,24 +3,20 @@
 #include <memory>
 #include <string>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/string_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "internal/provider/json_validity.h"
 
 namespace provider {
 
-void ValidJSONFunction::Metadata(const zestor::Context& /*ctx*/,
-                                 const function::MetadataRequest& /*request*/,
-                                 function::MetadataResponse* response) const {
-  response->Name = "valid_json";
-}
+namespace {
 
-void ValidJSONFunction::Definition(const zestor::Context& /*ctx*/,
-                                   const function::DefinitionRequest& /*request*/,
-                                   function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition ValidJSONDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{.Description = "The JSON string to check", .Name = "json"},
@@ -29,6 +25,15 @@ void ValidJSONFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a string is valid JSON",
   };
 }
+
+}  // namespace
+
+class ValidJSONFunction final : public CheckFunction {
+ public:
+  ValidJSONFunction() : CheckFunction("valid_json", ValidJSONDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void ValidJSONFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                             function::RunResponse* response) const {

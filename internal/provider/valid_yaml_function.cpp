@@ -3,24 +3,20 @@
 #include <memory>
 #include <string>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/string_parameter.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 #include "internal/provider/yaml_validity.h"
 
 namespace provider {
 
-void ValidYAMLFunction::Metadata(const zestor::Context& /*ctx*/,
-                                 const function::MetadataRequest& /*request*/,
-                                 function::MetadataResponse* response) const {
-  response->Name = "valid_yaml";
-}
+namespace {
 
-void ValidYAMLFunction::Definition(const zestor::Context& /*ctx*/,
-                                   const function::DefinitionRequest& /*request*/,
-                                   function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition ValidYAMLDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{.Description = "The YAML string to check", .Name = "yaml"},
@@ -29,6 +25,15 @@ void ValidYAMLFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a string is valid YAML",
   };
 }
+
+}  // namespace
+
+class ValidYAMLFunction final : public CheckFunction {
+ public:
+  ValidYAMLFunction() : CheckFunction("valid_yaml", ValidYAMLDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void ValidYAMLFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                             function::RunResponse* response) const {

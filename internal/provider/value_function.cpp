@@ -6,11 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "common/context.h"
 #include "framework/function/bool_return.h"
 #include "framework/function/definition.h"
 #include "framework/function/map_parameter.h"
 #include "framework/function/string_parameter.h"
 #include "framework/types/basetypes/string_type.h"
+#include "internal/provider/check_function.h"
 #include "internal/provider/check_run.h"
 
 namespace provider {
@@ -22,18 +24,8 @@ bool HoldsValue(const std::map<std::string, std::string>& map, const std::string
                      [&value](const auto& entry) { return entry.second == value; });
 }
 
-}  // namespace
-
-void ValueFunction::Metadata(const zestor::Context& /*ctx*/,
-                             const function::MetadataRequest& /*request*/,
-                             function::MetadataResponse* response) const {
-  response->Name = "value";
-}
-
-void ValueFunction::Definition(const zestor::Context& /*ctx*/,
-                               const function::DefinitionRequest& /*request*/,
-                               function::DefinitionResponse* response) const {
-  response->Definition = function::Definition{
+function::Definition ValueDefinition() {
+  return function::Definition{
       .Parameters =
           {
               function::StringParameter{.Description = "The value to check", .Name = "value"},
@@ -45,6 +37,15 @@ void ValueFunction::Definition(const zestor::Context& /*ctx*/,
       .Summary = "Checks whether a value exists in a map",
   };
 }
+
+}  // namespace
+
+class ValueFunction final : public CheckFunction {
+ public:
+  ValueFunction() : CheckFunction("value", ValueDefinition) {}
+  void Run(const zestor::Context& ctx, const function::RunRequest& request,
+           function::RunResponse* response) const override;
+};
 
 void ValueFunction::Run(const zestor::Context& ctx, const function::RunRequest& request,
                         function::RunResponse* response) const {

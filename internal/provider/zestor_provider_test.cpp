@@ -35,6 +35,7 @@
 #include "framework/types/basetypes/string_type.h"
 #include "framework/types/basetypes/string_value.h"
 #include "internal/provider/check_test_call.h"
+#include "internal/provider/function_catalogue.h"
 #include "protocol/ovtypes/type.h"
 
 namespace provider {
@@ -304,7 +305,7 @@ TEST(ZestorProviderTest, ConfigureLeavesTheResponseUntouched) {
 TEST(ZestorProviderTest, FunctionsInCatalogueOrder) {
   const std::vector<function::FunctionFactory> factories = ProviderFunctions();
   ASSERT_EQ(factories.size(), Catalogue().size());
-  ASSERT_EQ(factories.size(), 36u);
+  ASSERT_EQ(factories.size(), CheckFunctionCount());
   std::set<std::string> seen;
   for (size_t i = 0; i < factories.size(); ++i) {
     const ExpectedFunction& expected = Catalogue()[i];
@@ -421,12 +422,12 @@ TEST(ZestorProviderTest, FrameworkServerListings) {
   EXPECT_TRUE(schema.ResourceSchemas.empty());
   EXPECT_TRUE(schema.DataSourceSchemas.empty());
   EXPECT_TRUE(schema.EphemeralResourceSchemas.empty());
-  EXPECT_EQ(schema.FunctionDefinitions.size(), 36u);
+  EXPECT_EQ(schema.FunctionDefinitions.size(), Catalogue().size());
 
   fwserver::GetMetadataResponse metadata;
   server.GetMetadata(kCtx, fwserver::GetMetadataRequest{}, &metadata);
   EXPECT_TRUE(metadata.Diagnostics.empty());
-  EXPECT_EQ(metadata.Functions.size(), 36u);
+  EXPECT_EQ(metadata.Functions.size(), Catalogue().size());
   EXPECT_TRUE(metadata.Resources.empty());
   EXPECT_TRUE(metadata.DataSources.empty());
   EXPECT_TRUE(metadata.EphemeralResources.empty());

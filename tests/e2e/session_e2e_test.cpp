@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "internal/provider/function_catalogue.h"
 #include "plugin/internal/grpcstd/grpc/health/v1/health.grpc.pb.h"
 #include "plugin/internal/grpcstd/grpc/reflection/v1/reflection.grpc.pb.h"
 #include "plugin/internal/grpcstd/grpc/reflection/v1alpha/reflection.grpc.pb.h"
@@ -88,7 +89,7 @@ TEST_P(SessionTest, ProviderSchemaAndFunctions) {
         provider_->GetFunctions(&context, ovplugin6::GetFunctions_Request(), &functions);
     ASSERT_TRUE(status.ok()) << status.error_message();
   }
-  EXPECT_EQ(functions.functions_size(), 36);
+  EXPECT_EQ(static_cast<size_t>(functions.functions_size()), provider::CheckFunctionCount());
   ASSERT_EQ(functions.functions().count("between"), 1u);
   EXPECT_EQ(functions.functions().at("between").parameters_size(), 3);
   ShutdownAndCheck();

@@ -7,6 +7,7 @@
 #include <map>
 #include <thread>
 
+#include "internal/provider/function_catalogue.h"
 #include "tests/host/channel.h"
 #include "tests/load/mixed_calls.h"
 
@@ -61,7 +62,8 @@ std::string CheckGetFunctions(ovplugin6::Provider::Stub& provider,
   const grpc::Status status =
       provider.GetFunctions(&context, ovplugin6::GetFunctions_Request(), &response);
   if (!status.ok()) return "GetFunctions: " + status.error_message();
-  if (response.functions_size() != 36 || response.diagnostics_size() != 0) {
+  if (static_cast<size_t>(response.functions_size()) != provider::CheckFunctionCount() ||
+      response.diagnostics_size() != 0) {
     return "GetFunctions: " + std::to_string(response.functions_size()) + " functions, " +
            std::to_string(response.diagnostics_size()) + " diagnostics";
   }

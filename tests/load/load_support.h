@@ -42,7 +42,7 @@ void ShutdownAndExpectCleanEnd(host::PluginSession& session);
 // standard error, for the test's output.
 void PrintStderrTailOnFailure(host::PluginSession* session);
 
-// GetFunctions answered with the 36 functions; empty when right.
+// GetFunctions answered with every function of the catalogue; empty when right.
 std::string CheckGetFunctions(ovplugin6::Provider::Stub& provider,
                               std::chrono::milliseconds timeout);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/provider/function_catalogue.h"
 #include "tests/host/channel.h"
 #include "tests/host/handshake.h"
 #include "tests/security/security_support.h"
@@ -76,7 +77,7 @@ class MutualTLSTest : public ::testing::Test {
     ovplugin6::GetFunctions_Response response;
     grpc::Status status = GetFunctions(*channel, timeout, &response);
     if (status.ok()) {
-      EXPECT_EQ(response.functions_size(), 36);
+      EXPECT_EQ(static_cast<size_t>(response.functions_size()), provider::CheckFunctionCount());
     }
     return status;
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/provider/function_catalogue.h"
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
 #include "tests/host/channel.h"
 #include "tests/host/client_certificate.h"
@@ -46,7 +47,8 @@ bool Serves(const host::Handshake& handshake) {
       host::ConnectAndWait(handshake, std::nullopt, kTimeout);
   if (!channel.ok()) return false;
   ovplugin6::GetFunctions_Response response;
-  return GetFunctions(*channel, kTimeout, &response).ok() && response.functions_size() == 36;
+  return GetFunctions(*channel, kTimeout, &response).ok() &&
+         static_cast<size_t>(response.functions_size()) == provider::CheckFunctionCount();
 }
 
 // A group other than this process's own, that this process may give a file

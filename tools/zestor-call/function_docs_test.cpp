@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/provider/function_catalogue.h"
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
 #include "tests/host/plugin_process.h"
 #include "tests/host/plugin_session.h"
@@ -127,7 +128,7 @@ std::vector<IndexEntry> ReadIndex() {
 TEST(FunctionDocsTest, EveryFunctionHasOnePage) {
   std::vector<std::string> functions;
   for (const auto& [name, signature] : Reported()) functions.push_back(name);
-  EXPECT_EQ(functions.size(), 36u);
+  EXPECT_EQ(functions.size(), provider::CheckFunctionCount());
   EXPECT_EQ(PageNames(), functions);
 }
 

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "internal/provider/function_catalogue.h"
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
 #include "tests/host/plugin_process.h"
@@ -250,7 +251,7 @@ TEST_F(ZestorCallTest, ListShowsTheCatalogueSorted) {
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("    ", 0) != 0) signatures.push_back(line);
   }
-  ASSERT_EQ(signatures.size(), 36u);
+  ASSERT_EQ(signatures.size(), provider::CheckFunctionCount());
   EXPECT_TRUE(std::is_sorted(signatures.begin(), signatures.end()));
   EXPECT_NE(outcome.out.find("null(argument dynamic nullable) bool\n"
                              "    Checks whether a given argument is null\n"),

@@ -9,6 +9,7 @@
 
 #include "framework/internal/proto6server/bridge_test_support.h"
 #include "framework/internal/proto6server/server.h"
+#include "internal/provider/function_catalogue.h"
 #include "internal/provider/zestor_provider.h"
 
 namespace proto6server::testing {
@@ -45,14 +46,14 @@ TEST_F(ZestorBridgeTest, GetProviderSchemaDescribesTheEmptyProviderAndItsFunctio
   EXPECT_THAT(response->ResourceSchemas, IsEmpty());
   EXPECT_THAT(response->DataSourceSchemas, IsEmpty());
   EXPECT_THAT(response->EphemeralResourceSchemas, IsEmpty());
-  EXPECT_EQ(response->Functions.size(), 36u);
+  EXPECT_EQ(response->Functions.size(), provider::CheckFunctionCount());
 }
 
 TEST_F(ZestorBridgeTest, GetFunctionsAndGetMetadataListTheCatalogue) {
   auto functions = server_->GetFunctions(Ctx(), {});
   ASSERT_TRUE(functions.ok());
   EXPECT_THAT(functions->Diagnostics, IsEmpty());
-  ASSERT_EQ(functions->Functions.size(), 36u);
+  ASSERT_EQ(functions->Functions.size(), provider::CheckFunctionCount());
   const ovprotov6::Function& between = functions->Functions.at("between");
   ASSERT_EQ(between.Parameters.size(), 3u);
   EXPECT_EQ(between.Parameters[0].Name, "begin");
@@ -67,7 +68,7 @@ TEST_F(ZestorBridgeTest, GetFunctionsAndGetMetadataListTheCatalogue) {
   auto metadata = server_->GetMetadata(Ctx(), {});
   ASSERT_TRUE(metadata.ok());
   EXPECT_THAT(metadata->Diagnostics, IsEmpty());
-  EXPECT_EQ(metadata->Functions.size(), 36u);
+  EXPECT_EQ(metadata->Functions.size(), provider::CheckFunctionCount());
   EXPECT_THAT(metadata->Resources, IsEmpty());
   EXPECT_THAT(metadata->DataSources, IsEmpty());
   EXPECT_THAT(metadata->EphemeralResources, IsEmpty());

@@ -79,7 +79,10 @@ TEST_F(UnixListenerTest, TooLongPathFails) {
   std::string deep = dir_ + "/" + std::string(100, 'd');
   std::filesystem::create_directory(deep);
   UnixSocketConfig config{.Group = "", .TempDir = "", .socketDir = deep};
-  EXPECT_FALSE(UnixListener::New(system_, config).ok());
+  auto listener = UnixListener::New(system_, config);
+  ASSERT_FALSE(listener.ok());
+  EXPECT_EQ(listener.error().Message(),
+            "listen unix " + deep + "/plugin1000: bind: invalid argument");
 }
 
 TEST_F(UnixListenerTest, GroupAndPermissionsApplyToTheSocket) {

@@ -44,15 +44,16 @@ TEST(ConfigLiteralTest, ReadsLiteralsAsTheHostDoes) {
 
 TEST(ConfigExpressionTest, RefusesWhatThePagesMayNotUse) {
   const std::vector<std::pair<std::string, std::string>> cases = {
+      // a template
       {R"("${var.x}")",
        "at offset 1: templates (${...} and %{...}) are not part of what the pages may "
-       "use"},  // a template
+       "use"},
+      // a template directive
       {R"("%{if true}a%{endif}")",
        "at offset 1: templates (${...} and %{...}) are not part of what the pages may "
-       "use"},  // a template directive
+       "use"},
       {"1 + 2", "at offset 2: the character \"+\" is not part of what the pages may use"},
-      {R"(var.x == "a")",
-       "at offset 9: == and != compare only against null"},  // == only against null
+      {R"(var.x == "a")", "at offset 9: == and != compare only against null"},
       {"007", "at offset 0: a number is not written as the pages may write one"},
       {"1.", "at offset 0: a number is not written as the pages may write one"},
       {".5",
@@ -67,9 +68,10 @@ TEST(ConfigExpressionTest, RefusesWhatThePagesMayNotUse) {
       {"var.x.y",
        "at offset 5: \".\" where the end of the expression was expected (or a form the "
        "pages may not use)"},
+      // lists hold literals
       {"[var.x]",
        "at offset 1: \"var\" where a literal, var.NAME or a call was expected (or a "
-       "form the pages may not use)"},  // lists hold literals
+       "form the pages may not use)"},
       {"{ a = 1 b = 2 }",
        "at offset 8: \"b\" where \",\", a line end or \"}\" was expected (or a form "
        "the pages may not use)"},
@@ -150,12 +152,12 @@ TEST(ConfigExpressionTest, EvaluatesAsTheHostDoes) {
 TEST(ConfigExpressionTest, FailsOnWhatItCannotModel) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"var.missing == null", "var.missing has no value"},
-      {"!var.x", "the operand of ! is not true or false"},                  // not a bool
-      {"var.x || true", "the operand of || is not true or false"},          // not a bool
-      {"var.x ? true : false", "the operand of ? : is not true or false"},  // not a bool
+      {"!var.x", "the operand of ! is not true or false"},
+      {"var.x || true", "the operand of || is not true or false"},
+      {"var.x ? true : false", "the operand of ? : is not true or false"},
       {"provider::zestor::f(null) || provider::zestor::f(null)",
        "two parts of one expression fail (\"refused\" and \"refused\"); a page states one "
-       "result"},  // two failures
+       "result"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);

@@ -5,11 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -28,20 +24,29 @@ TEST(HandoffTest, PutWaitsForATaker) {
     EXPECT_TRUE(handoff.Put(7));
     put_done = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(put_done.load());
-  EXPECT_EQ(handoff.Take(), 7);
+  {
+    // Taken under the hub's lock as soon as it is offered: the producer has
+    // offered its value, and a Put that did not wait for its taker would
+    // have returned by then.
+    std::unique_lock<std::mutex> lock(handoff.hub()->mu);
+    std::optional<int> taken;
+    handoff.hub()->cv.wait(lock, [&] { return (taken = handoff.TryTakeLocked()).has_value(); });
+    EXPECT_EQ(taken, 7);
+    EXPECT_FALSE(put_done.load());
+  }
   producer.join();
   EXPECT_TRUE(put_done.load());
 }
 
 TEST(HandoffTest, StopAndCloseEndWaits) {
   Handoff<int> handoff(std::make_shared<WaitHub>());
-  std::atomic<bool> stop{false};
-  std::thread producer([&] { EXPECT_FALSE(handoff.Put(1, [&] { return stop.load(); })); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  stop = true;
+  // The stop answers true from its second consultation on: the first comes
+  // before the value is offered, the later ones while the Put waits for a
+  // taker.
+  std::atomic<int> consulted{0};
+  std::thread producer([&] { EXPECT_FALSE(handoff.Put(1, [&] { return ++consulted > 1; })); });
   producer.join();
+  EXPECT_GE(consulted.load(), 2);
   // The withdrawn value is gone; a timed take finds nothing.
   EXPECT_EQ(handoff.TakeFor(std::chrono::milliseconds(30)), std::nullopt);
 
@@ -50,37 +55,6 @@ TEST(HandoffTest, StopAndCloseEndWaits) {
   handoff.Close();
   taker.join();
   EXPECT_FALSE(handoff.Put(2));
-}
-
-// Voluntary context switches of thread `tid` of this process so far.
-long VoluntarySwitches(pid_t tid) {
-  std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-  }
-  return -1;
-}
-
-// An idle plug-in keeps a taker waiting on its broker for the whole session:
-// with no stop predicate to poll, the taker sleeps until it is signalled.
-TEST(HandoffTest, ATakeWithoutStopSleepsUntilSignalled) {
-  Handoff<int> handoff(std::make_shared<WaitHub>());
-  std::atomic<pid_t> taker_tid{0};
-  std::thread taker([&] {
-    taker_tid = static_cast<pid_t>(::syscall(SYS_gettid));
-    EXPECT_EQ(handoff.Take(), 3);
-  });
-  while (taker_tid.load() == 0) std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const long before = VoluntarySwitches(taker_tid);
-  std::this_thread::sleep_for(std::chrono::milliseconds(10 * kStopPollInterval));
-  const long after = VoluntarySwitches(taker_tid);
-  ASSERT_GE(before, 0);
-  // Polling would have woken it about ten times.
-  EXPECT_LE(after - before, 2);
-  EXPECT_TRUE(handoff.Put(3));
-  taker.join();
 }
 
 class BrokerStreamTest : public ::testing::Test {

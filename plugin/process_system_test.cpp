@@ -109,12 +109,15 @@ TEST(ProcessSystemTest, TheInterruptTaskWaitsOnADescriptorUntilReadySaysDone) {
     std::unique_ptr<InterruptWatch> watch =
         ProcessSystem().WatchInterrupts([&interrupts] { ++interrupts; }, std::move(wait));
     ASSERT_NE(watch, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // An interrupt wakes the task: delivered, it shows the task woke while
+    // the descriptor had nothing to read, and `ready` did not run.
+    ASSERT_EQ(::raise(SIGINT), 0);
+    ASSERT_TRUE(Eventually([&] { return interrupts.load() == 1; }));
     EXPECT_EQ(readies.load(), 0);
     ASSERT_EQ(::write(fds[1], "x", 1), 1);
     ASSERT_TRUE(Eventually([&] { return readies.load() == 1; }));
     ASSERT_EQ(::raise(SIGINT), 0);
-    ASSERT_TRUE(Eventually([&] { return interrupts.load() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return interrupts.load() == 2; }));
     EXPECT_EQ(readies.load(), 1);
   }
   // The watch owned the reading end and closed it.
@@ -222,7 +225,8 @@ TEST(ProcessSystemTest, GroupLookup) {
   auto root = ProcessSystem().LookupGroupId("root");
   ASSERT_TRUE(root.ok()) << root.error().Message();
   EXPECT_EQ(root.value(), "0");
-  EXPECT_FALSE(ProcessSystem().LookupGroupId("zestor-no-such-group").ok());
+  EXPECT_EQ(ProcessSystem().LookupGroupId("zestor-no-such-group").error().Message(),
+            "group: unknown group zestor-no-such-group");
 }
 
 TEST(ProcessSystemTest, RandomNumbersVary) {

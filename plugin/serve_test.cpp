@@ -348,9 +348,13 @@ TEST_F(MutualTLSTest, AcceptsOnlyTheHostsClientCertificate) {
   grpc::Status ok = CheckHealth(shutdown_channel_, "plugin", &response);
   EXPECT_TRUE(ok.ok()) << ok.error_message();
 
-  EXPECT_FALSE(CheckHealth(Channel(path_, Credentials(nullptr)), "plugin", &response).ok());
-  EXPECT_FALSE(CheckHealth(Channel(path_, Credentials(&stranger_)), "plugin", &response).ok());
-  EXPECT_FALSE(CheckHealth(Channel(path_), "plugin", &response).ok());  // plain text
+  // Refused in the handshake: the channel never becomes ready.
+  EXPECT_EQ(CheckHealth(Channel(path_, Credentials(nullptr)), "plugin", &response).error_code(),
+            grpc::StatusCode::UNAVAILABLE);
+  EXPECT_EQ(CheckHealth(Channel(path_, Credentials(&stranger_)), "plugin", &response).error_code(),
+            grpc::StatusCode::UNAVAILABLE);
+  EXPECT_EQ(CheckHealth(Channel(path_), "plugin", &response).error_code(),  // plain text
+            grpc::StatusCode::UNAVAILABLE);
 
   EXPECT_TRUE(Contains(system_.stderr_sink->Contents(), "configuring server automatic mTLS"));
   // gRPC's own report of the refused handshakes, made on its own thread, is
@@ -388,7 +392,8 @@ TEST_F(MutualTLSTest, EmptyClientPoolLetsNoClientIn) {
     ASSERT_NE(server, nullptr);
     HealthCheckResponse response;
     EXPECT_EQ(CheckHealth(Channel(path, Credentials(&client_)), "", &response).ok(), !empty_pool);
-    EXPECT_FALSE(CheckHealth(Channel(path, Credentials(nullptr)), "", &response).ok());
+    EXPECT_EQ(CheckHealth(Channel(path, Credentials(nullptr)), "", &response).error_code(),
+              grpc::StatusCode::UNAVAILABLE);
     server->Shutdown(std::chrono::system_clock::now());
   }
 }

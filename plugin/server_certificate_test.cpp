@@ -109,8 +109,12 @@ TEST(LoadCertificateDERTest, RefusesAKeyOfAnotherCertificate) {
   auto a = GenerateCert(std::chrono::system_clock::now());
   auto b = GenerateCert(std::chrono::system_clock::now());
   ASSERT_TRUE(a.ok() && b.ok());
-  EXPECT_FALSE(LoadCertificateDER(a.value().cert, b.value().key).ok());
-  EXPECT_FALSE(LoadCertificateDER("garbage", a.value().key).ok());
+  // The library's own reason follows the text; its wording is the library's.
+  const std::string mismatch = LoadCertificateDER(a.value().cert, b.value().key).error().Message();
+  EXPECT_TRUE(mismatch.starts_with("tls: private key does not match public key")) << mismatch;
+  const std::string garbage = LoadCertificateDER("garbage", a.value().key).error().Message();
+  EXPECT_TRUE(garbage.starts_with("tls: failed to find any PEM data in certificate input"))
+      << garbage;
 }
 
 TEST(ParseCertificatesTest, KeepsOnlyParseableCertificateBlocks) {

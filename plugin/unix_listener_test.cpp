@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -72,14 +73,18 @@ TEST_F(UnixListenerTest, MissingDirectoryFails) {
   UnixSocketConfig config{.Group = "", .TempDir = "", .socketDir = dir_ + "/absent"};
   auto listener = UnixListener::New(system_, config);
   ASSERT_FALSE(listener.ok());
-  EXPECT_NE(listener.error().Message().find("No such file or directory"), std::string::npos);
+  EXPECT_EQ(listener.error().Message(),
+            "open " + dir_ + "/absent/plugin1000: " + std::strerror(ENOENT));
 }
 
 TEST_F(UnixListenerTest, TooLongPathFails) {
   std::string deep = dir_ + "/" + std::string(100, 'd');
   std::filesystem::create_directory(deep);
   UnixSocketConfig config{.Group = "", .TempDir = "", .socketDir = deep};
-  EXPECT_FALSE(UnixListener::New(system_, config).ok());
+  auto listener = UnixListener::New(system_, config);
+  ASSERT_FALSE(listener.ok());
+  EXPECT_EQ(listener.error().Message(),
+            "listen unix " + deep + "/plugin1000: bind: invalid argument");
 }
 
 TEST_F(UnixListenerTest, GroupAndPermissionsApplyToTheSocket) {
@@ -121,19 +126,20 @@ TEST_F(UnixListenerTest, GroupErrors) {
   system_.groups["weird"] = "not-a-number";
   struct Case {
     std::string group;
-    std::string message_prefix;
+    std::string message;
   };
   const std::vector<Case> cases = {
       {"nosuchgroup", "failed to find gid from \"nosuchgroup\": group: unknown group nosuchgroup"},
-      {"weird", "failed to parse \"weird\" group's gid as an integer: "},
+      {"weird",
+       "failed to parse \"weird\" group's gid as an integer: parsing \"not-a-number\": invalid "
+       "syntax"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.group);
     UnixSocketConfig config{.Group = c.group, .TempDir = "", .socketDir = dir_};
     auto listener = UnixListener::New(system_, config);
     ASSERT_FALSE(listener.ok());
-    EXPECT_TRUE(listener.error().Message().starts_with(c.message_prefix))
-        << listener.error().Message();
+    EXPECT_EQ(listener.error().Message(), c.message);
     EXPECT_TRUE(std::filesystem::is_empty(dir_));
   }
 }

@@ -203,6 +203,9 @@ TEST(ArgumentsDataGetArgumentTest, ConversionErrorsCarryNoPositionLine) {
   const std::optional<FuncError> error = text_arg.GetArgument(zestor::Context(), 0, &target);
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->FunctionArgument, std::nullopt);
+  EXPECT_TRUE(
+      error->Text.ends_with("\n\ncan't unmarshal ovtypes.String into bool*, expected boolean"))
+      << error->Text;
 }
 
 TEST(ArgumentsDataTest, Equal) {

@@ -80,6 +80,12 @@ TEST(FunctionContractTest, FailureBeforeSetReturnsTheErrorAndAnUnknownResult) {
            NewArgumentsData({basetypes::NewNumberValue(Num("1")), basetypes::NewNumberNull()}));
   ASSERT_TRUE(response.Error.has_value());
   EXPECT_EQ(response.Error->FunctionArgument, std::nullopt);
+  // The second argument is null and the function reads it into a plain number.
+  EXPECT_TRUE(response.Error->Text.starts_with("Value Conversion Error: "));
+  EXPECT_NE(response.Error->Text.find("\n\nReceived null value, however the target type cannot "
+                                      "handle null values."),
+            std::string::npos)
+      << response.Error->Text;
   EXPECT_TRUE(response.Result.Equal(NewResultData(basetypes::NewBoolUnknown())));
 }
 

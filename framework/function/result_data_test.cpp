@@ -34,6 +34,7 @@ TEST(ResultDataTest, SetWithoutAValueFailsInsteadOfCrashing) {
   ResultData result;
   const std::optional<FuncError> error = result.Set(zestor::Context(), true);
   ASSERT_TRUE(error.has_value());
+  EXPECT_TRUE(error->Text.ends_with("\n\nno framework type was given for bool")) << error->Text;
   EXPECT_FALSE(result.Value());
 }
 

@@ -41,38 +41,42 @@ TEST(IPPrefixTest, AcceptedTextsAndTheirLengths) {
 }
 
 TEST(IPPrefixTest, RefusedTexts) {
-  const std::string cases[] = {
-      "",
-      "/",
-      "/8",
-      "10.0.0.0",
-      "10.0.0.0/",
-      "10.0.0.0/33",
-      "10.0.0.0/0033",
-      "10.0.0.0/99999999999999999999999",
-      "10.0.0.0/+8",
-      "10.0.0.0/-0",
-      "10.0.0.0/8/8",
-      "10.0.0.0/ 8",
-      "10.0.0.0/8 ",
-      " 10.0.0.0/8",
-      "10.0.0.0 /8",
-      "10.0.0.0/0x8",
-      "10.0.0.0/8%eth0",
-      "10.0.0/8",
-      "10.0.0.00/8",
-      "2001:db8::/129",
-      "::ffff:10.0.0.0/129",
-      "fe80::%eth0/64",
-      "fe80::/64%eth0",
-      "not-a-prefix",
-      "1::2::3/64",
-      "\xff/8",
+  const struct {
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"", "no \"/\""},
+      {"/", "invalid IP address: no \".\" or \":\""},
+      {"/8", "invalid IP address: no \".\" or \":\""},
+      {"10.0.0.0", "no \"/\""},
+      {"10.0.0.0/", "missing length"},
+      {"10.0.0.0/33", "length exceeds the address's 32 bits"},
+      {"10.0.0.0/0033", "length exceeds the address's 32 bits"},
+      {"10.0.0.0/99999999999999999999999", "length exceeds the address's 32 bits"},
+      {"10.0.0.0/+8", "length is not a number"},
+      {"10.0.0.0/-0", "length is not a number"},
+      {"10.0.0.0/8/8", "length is not a number"},
+      {"10.0.0.0/ 8", "length is not a number"},
+      {"10.0.0.0/8 ", "length is not a number"},
+      {" 10.0.0.0/8", "invalid IP address: IPv4 field must have at least one digit"},
+      {"10.0.0.0 /8", "invalid IP address: unexpected character"},
+      {"10.0.0.0/0x8", "length is not a number"},
+      {"10.0.0.0/8%eth0", "length is not a number"},
+      {"10.0.0/8", "invalid IP address: IPv4 address too short"},
+      {"10.0.0.00/8", "invalid IP address: IPv4 field has a leading zero"},
+      {"2001:db8::/129", "length exceeds the address's 128 bits"},
+      {"::ffff:10.0.0.0/129", "length exceeds the address's 128 bits"},
+      {"fe80::%eth0/64", "invalid IP address: empty group"},
+      {"fe80::/64%eth0", "length is not a number"},
+      {"not-a-prefix", "no \"/\""},
+      {"1::2::3/64", "invalid IP address: more than one \"::\""},
+      {"\xff/8", "invalid IP address: no \".\" or \":\""},
   };
-  for (const auto& text : cases) {
-    SCOPED_TRACE(text);
-    const auto prefix = IPPrefix::Parse(text);
-    EXPECT_FALSE(prefix.ok());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto prefix = IPPrefix::Parse(c.text);
+    ASSERT_FALSE(prefix.ok());
+    EXPECT_EQ(prefix.error().Message(), std::string("invalid prefix: ") + c.reason);
   }
 }
 

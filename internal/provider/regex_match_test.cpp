@@ -145,7 +145,8 @@ TEST(RegexMatchesTest, NestingLimit) {
             "error parsing regexp: expression nests too deeply: `" + deep + "`");
 
   const std::string non_capturing = "(?:" + NestedGroups(kMaxRegexNesting) + ")";
-  ASSERT_FALSE(RegexMatches(non_capturing, "a").ok());
+  EXPECT_EQ(RegexMatches(non_capturing, "a").error().Message(),
+            "error parsing regexp: expression nests too deeply: `" + non_capturing + "`");
 
   // Groups that close do not add up.
   std::string siblings;

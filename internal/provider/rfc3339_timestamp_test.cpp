@@ -66,78 +66,83 @@ TEST(Rfc3339TimestampTest, AcceptedTextsAndTheirInstants) {
 }
 
 TEST(Rfc3339TimestampTest, RefusedTexts) {
-  const std::string cases[] = {
-      "",
-      "yesterday",
+  const struct {
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"", "date must be written YYYY-MM-DD"},
+      {"yesterday", "date must be written YYYY-MM-DD"},
       // Dates that do not exist, and date field shapes.
-      "2000-02-30T00:00:00Z",
-      "1900-02-29T00:00:00Z",
-      "2023-02-29T00:00:00Z",
-      "2000-04-31T00:00:00Z",
-      "2000-00-01T00:00:00Z",
-      "2000-13-01T00:00:00Z",
-      "2000-01-00T00:00:00Z",
-      "2000-01-32T00:00:00Z",
-      "200-01-01T00:00:00Z",
-      "20000-01-01T00:00:00Z",
-      "+2000-01-01T00:00:00Z",
-      "2000-1-01T00:00:00Z",
-      "2000-01-1T00:00:00Z",
-      "2000/01/01T00:00:00Z",
-      "2000-01-01",
+      {"2000-02-30T00:00:00Z", "day out of range"},
+      {"1900-02-29T00:00:00Z", "day out of range"},
+      {"2023-02-29T00:00:00Z", "day out of range"},
+      {"2000-04-31T00:00:00Z", "day out of range"},
+      {"2000-00-01T00:00:00Z", "month out of range"},
+      {"2000-13-01T00:00:00Z", "month out of range"},
+      {"2000-01-00T00:00:00Z", "day out of range"},
+      {"2000-01-32T00:00:00Z", "day out of range"},
+      {"200-01-01T00:00:00Z", "date must be written YYYY-MM-DD"},
+      {"20000-01-01T00:00:00Z", "date must be written YYYY-MM-DD"},
+      {"+2000-01-01T00:00:00Z", "date must be written YYYY-MM-DD"},
+      {"2000-1-01T00:00:00Z", "date must be written YYYY-MM-DD"},
+      {"2000-01-1T00:00:00Z", "date must be written YYYY-MM-DD"},
+      {"2000/01/01T00:00:00Z", "date must be written YYYY-MM-DD"},
+      {"2000-01-01", "missing \"T\" between date and time"},
       // The separator between date and time.
-      "2000-01-01 00:00:00Z",
-      "2000-01-01t00:00:00Z",
-      "2000-01-0100:00:00Z",
+      {"2000-01-01 00:00:00Z", "missing \"T\" between date and time"},
+      {"2000-01-01t00:00:00Z", "missing \"T\" between date and time"},
+      {"2000-01-0100:00:00Z", "missing \"T\" between date and time"},
       // Time fields: ranges (no leap second) and digit counts.
-      "2000-01-01T24:00:00Z",
-      "2000-01-01T00:60:00Z",
-      "2000-01-01T00:00:60Z",
-      "2000-12-31T23:59:60Z",
-      "2000-01-01T001:00:00Z",
-      "2000-01-01T:00:00Z",
-      "2000-01-01T00:0:00Z",
-      "2000-01-01T00:00:0Z",
-      "2000-01-01T00:000:00Z",
-      "2000-01-01T00:00:000Z",
-      "2000-01-01T00:00Z",
-      "2000-01-01T00Z",
+      {"2000-01-01T24:00:00Z", "hour out of range"},
+      {"2000-01-01T00:60:00Z", "minute out of range"},
+      {"2000-01-01T00:00:60Z", "second out of range"},
+      {"2000-12-31T23:59:60Z", "second out of range"},
+      {"2000-01-01T001:00:00Z", "time must be written HH:MM:SS"},
+      {"2000-01-01T:00:00Z", "time must be written HH:MM:SS"},
+      {"2000-01-01T00:0:00Z", "time must be written HH:MM:SS"},
+      {"2000-01-01T00:00:0Z", "time must be written HH:MM:SS"},
+      {"2000-01-01T00:000:00Z", "time must be written HH:MM:SS"},
+      {"2000-01-01T00:00:000Z", "missing \"Z\" or offset"},
+      {"2000-01-01T00:00Z", "time must be written HH:MM:SS"},
+      {"2000-01-01T00Z", "time must be written HH:MM:SS"},
       // Fractions need a digit after the separator, and one separator only.
-      "2000-01-01T00:00:00.Z",
-      "2000-01-01T00:00:00,Z",
-      "2000-01-01T00:00:00..5Z",
-      "2000-01-01T00:00:00.5.5Z",
-      "2000-01-01T00:00:00.5,5Z",
-      "2000-01-01T00:00:00:5Z",
+      {"2000-01-01T00:00:00.Z", "fraction of a second has no digits"},
+      {"2000-01-01T00:00:00,Z", "fraction of a second has no digits"},
+      {"2000-01-01T00:00:00..5Z", "fraction of a second has no digits"},
+      {"2000-01-01T00:00:00.5.5Z", "missing \"Z\" or offset"},
+      {"2000-01-01T00:00:00.5,5Z", "missing \"Z\" or offset"},
+      {"2000-01-01T00:00:00:5Z", "missing \"Z\" or offset"},
       // Zones: case, presence, shape and range.
-      "2000-01-01T00:00:00z",
-      "2000-01-01T00:00:00",
-      "2000-01-01T00:00:00.5",
-      "2000-01-01T00:00:00 Z",
-      "2000-01-01T00:00:00UTC",
-      "2000-01-01T00:00:00+0100",
-      "2000-01-01T00:00:00+01",
-      "2000-01-01T00:00:00+1:00",
-      "2000-01-01T00:00:00+01:0",
-      "2000-01-01T00:00:00+001:00",
-      "2000-01-01T00:00:00+25:00",
-      "2000-01-01T00:00:00+00:61",
-      "2000-01-01T00:00:00-99:99",
-      "2000-01-01T00:00:00+-01:00",
-      "2000-01-01T00:00:00Z+01:00",
+      {"2000-01-01T00:00:00z", "missing \"Z\" or offset"},
+      {"2000-01-01T00:00:00", "missing \"Z\" or offset"},
+      {"2000-01-01T00:00:00.5", "missing \"Z\" or offset"},
+      {"2000-01-01T00:00:00 Z", "missing \"Z\" or offset"},
+      {"2000-01-01T00:00:00UTC", "missing \"Z\" or offset"},
+      {"2000-01-01T00:00:00+0100", "offset must be written +HH:MM or -HH:MM"},
+      {"2000-01-01T00:00:00+01", "offset must be written +HH:MM or -HH:MM"},
+      {"2000-01-01T00:00:00+1:00", "offset must be written +HH:MM or -HH:MM"},
+      {"2000-01-01T00:00:00+01:0", "offset must be written +HH:MM or -HH:MM"},
+      {"2000-01-01T00:00:00+001:00", "offset must be written +HH:MM or -HH:MM"},
+      {"2000-01-01T00:00:00+25:00", "offset hour out of range"},
+      {"2000-01-01T00:00:00+00:61", "offset minute out of range"},
+      {"2000-01-01T00:00:00-99:99", "offset hour out of range"},
+      {"2000-01-01T00:00:00+-01:00", "offset must be written +HH:MM or -HH:MM"},
+      {"2000-01-01T00:00:00Z+01:00", "extra text after the offset"},
       // Trailing and leading text.
-      "2000-01-01T00:00:00ZZ",
-      "2000-01-01T00:00:00Z ",
-      "2000-01-01T00:00:00Z\n",
-      std::string("2000-01-01T00:00:00Z\0", 21),
-      "2000-01-01T00:00:00+01:00:00",
-      " 2000-01-01T00:00:00Z",
-      "\xef\xbc\x92\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90-01-01T00:00:00Z",
+      {"2000-01-01T00:00:00ZZ", "extra text after the offset"},
+      {"2000-01-01T00:00:00Z ", "extra text after the offset"},
+      {"2000-01-01T00:00:00Z\n", "extra text after the offset"},
+      {std::string("2000-01-01T00:00:00Z\0", 21), "extra text after the offset"},
+      {"2000-01-01T00:00:00+01:00:00", "extra text after the offset"},
+      {" 2000-01-01T00:00:00Z", "date must be written YYYY-MM-DD"},
+      {"\xef\xbc\x92\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90-01-01T00:00:00Z",
+       "date must be written YYYY-MM-DD"},
   };
-  for (const auto& text : cases) {
-    SCOPED_TRACE(text);
-    const auto timestamp = Rfc3339Timestamp::Parse(text);
-    EXPECT_FALSE(timestamp.ok());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto timestamp = Rfc3339Timestamp::Parse(c.text);
+    ASSERT_FALSE(timestamp.ok());
+    EXPECT_EQ(timestamp.error().Message(), std::string("invalid RFC 3339 timestamp: ") + c.reason);
   }
 }
 
@@ -167,7 +172,7 @@ TEST(Rfc3339TimestampTest, BeforeAtTheEndsOfTheClock) {
   };
   const Case cases[] = {
       {"0001-01-01T00:00:00Z", true, true},
-      {"1677-09-21T00:12:43.145224191Z", true, true},  // the lowest instant less a nanosecond
+      {"1677-09-21T00:12:43.145224191Z", true, true},   // the lowest instant less a nanosecond
       {"1677-09-21T00:12:43.145224192Z", false, true},  // the lowest instant itself
       {"1970-01-01T00:00:00Z", false, true},
       {"2262-04-11T23:47:16.854775807Z", false, false},  // the highest instant itself
@@ -246,8 +251,11 @@ TEST(Rfc3339TimestampTest, LongTexts) {
       Rfc3339Timestamp::Parse("2000-01-01T00:00:00." + std::string(size, '9') + "Z");
   ASSERT_TRUE(many_digits.ok());
   EXPECT_EQ(many_digits->nanoseconds(), 999999999);
-  EXPECT_FALSE(Rfc3339Timestamp::Parse("2000-01-01T00:00:00Z" + std::string(size, 'Z')).ok());
-  EXPECT_FALSE(Rfc3339Timestamp::Parse(std::string(size, '2')).ok());
+  EXPECT_EQ(
+      Rfc3339Timestamp::Parse("2000-01-01T00:00:00Z" + std::string(size, 'Z')).error().Message(),
+      "invalid RFC 3339 timestamp: extra text after the offset");
+  EXPECT_EQ(Rfc3339Timestamp::Parse(std::string(size, '2')).error().Message(),
+            "invalid RFC 3339 timestamp: date must be written YYYY-MM-DD");
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ TEST(JSONTypeTest, NestingIsBounded) {
             "exceeded max depth of 256 nested arrays and objects");
   std::string huge;
   for (int i = 0; i < 100000; ++i) huge += R"(["set",)";
-  EXPECT_FALSE(ParseJSONType(huge).ok());
+  EXPECT_EQ(ParseJSONType(huge).error().Message(),
+            "exceeded max depth of 256 nested arrays and objects");
 }
 
 // A form of many types takes several times its bytes as records: the count

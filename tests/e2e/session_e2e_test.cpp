@@ -101,6 +101,7 @@ TEST_P(SessionTest, CallFunctionResultsAndArgumentErrors) {
     ovplugin6::CallFunction_Request request;
     std::string want_result;  // MessagePack; empty when an error is expected
     int want_error_argument;
+    std::string want_error_reason = "";  // the end of the error's text, after the framework's
   };
   const std::string big_text(8 << 20, 'x');  // above gRPC's default 4 MiB limit
   const std::string big_msgpack = std::string("\xdb\x00\x80\x00\x00", 5) + big_text;
@@ -111,7 +112,9 @@ TEST_P(SessionTest, CallFunctionResultsAndArgumentErrors) {
        CallRequest("between", {MsgPackFixInt(1), MsgPackFixInt(10), MsgPackFixInt(11)}), "\xc2",
        -1},
       {"between with a text",
-       CallRequest("between", {MsgPackFixInt(1), MsgPackFixStr("x"), MsgPackFixInt(5)}), "", 1},
+       CallRequest("between", {MsgPackFixInt(1), MsgPackFixStr("x"), MsgPackFixInt(5)}), "", 1,
+       "\n\nUnable to unmarshal DynamicValue at position 1: error parsing \"x\" as number: "
+       "unexpected \"x\" at offset 0"},
       {"not_empty of 8 MiB", CallRequest("not_empty", {big_msgpack}), "\xc3", -1},
   };
   for (const Case& c : cases) {
@@ -126,7 +129,9 @@ TEST_P(SessionTest, CallFunctionResultsAndArgumentErrors) {
       EXPECT_EQ(response.result().msgpack(), c.want_result);
     } else {
       ASSERT_TRUE(response.has_error());
-      EXPECT_FALSE(response.error().text().empty());
+      const std::string& text = response.error().text();
+      EXPECT_TRUE(text.starts_with("Unable to Convert Function Argument: ")) << text;
+      EXPECT_TRUE(text.ends_with(c.want_error_reason)) << text;
       ASSERT_TRUE(response.error().has_function_argument());
       EXPECT_EQ(response.error().function_argument(), c.want_error_argument);
     }
@@ -247,7 +252,7 @@ TEST(MutualTLSTest, ConnectionsWithoutTheHostsCertificateAreRefused) {
     ovplugin6::GetFunctions_Response response;
     const grpc::Status status =
         provider->GetFunctions(&context, ovplugin6::GetFunctions_Request(), &response);
-    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.error_code(), grpc::StatusCode::UNAVAILABLE) << status.error_message();
     EXPECT_EQ(response.functions_size(), 0);
   }
 

@@ -78,7 +78,8 @@ TEST(PinnedLogTest, RefusesLinesThatAreNoRecords) {
   for (const char* line : {"plain text", "[1]", R"({"a":)"}) {
     SCOPED_TRACE(line);
     RequestOrdinals ordinals;
-    EXPECT_FALSE(MaskRecord(line, kRules, ordinals).ok());
+    EXPECT_EQ(MaskRecord(line, kRules, ordinals).error().Message(),
+              std::string("not a JSON record: ") + line);
   }
 }
 

@@ -116,7 +116,7 @@ TEST_F(MutualTLSTest, OnlyTheHostsValidCertificateIsServed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const grpc::Status refused = Call(c.client, c.tls);
-    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error_code(), grpc::StatusCode::UNAVAILABLE) << refused.error_message();
     // The plug-in goes on serving the host.
     const grpc::Status served = Call(host_identity.valid, true, kTimeout);
     EXPECT_TRUE(served.ok()) << served.error_message();
@@ -139,7 +139,8 @@ TEST_F(MutualTLSTest, AHostCertificateOutsideItsValidityIsRefusedEvenWhenItIsThe
     SCOPED_TRACE(c.name);
     const host::ClientCertificate cert = Certificate(*key, c.not_before, c.not_after);
     Start(cert.cert_pem);
-    EXPECT_FALSE(Call(cert).ok());
+    const grpc::Status refused = Call(cert);
+    EXPECT_EQ(refused.error_code(), grpc::StatusCode::UNAVAILABLE) << refused.error_message();
     ExpectStillRunning();
   }
 }

@@ -29,18 +29,19 @@ TEST(ParseCommandLineTest, OptionsThenCommand) {
 }
 
 TEST(ParseCommandLineTest, UsageErrors) {
-  const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"--no-tls"},
-      {"--log-level"},
-      {"--log-level", "loud", "list"},
-      {"--plugin=", "list"},
-      {"--frobnicate", "list"},
-      {"list", "extra"},
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "no command: give list or a function name"},
+      {{"--no-tls"}, "no command: give list or a function name"},
+      {{"--log-level"}, "--log-level needs a value"},
+      {{"--log-level", "loud", "list"},
+       "unknown log level \"loud\"; use trace, debug, info, warn or error"},
+      {{"--plugin=", "list"}, "--plugin needs a path"},
+      {{"--frobnicate", "list"}, "unknown option --frobnicate"},
+      {{"list", "extra"}, "list takes no arguments"},
   };
-  for (const auto& args : cases) {
+  for (const auto& [args, message] : cases) {
     SCOPED_TRACE(args.empty() ? "(none)" : args.front());
-    EXPECT_FALSE(ParseCommandLine(args).ok());
+    EXPECT_EQ(ParseCommandLine(args).error().Message(), message);
   }
 }
 

@@ -43,28 +43,52 @@ TEST(ConfigLiteralTest, ReadsLiteralsAsTheHostDoes) {
 }
 
 TEST(ConfigExpressionTest, RefusesWhatThePagesMayNotUse) {
-  const std::vector<std::string> texts = {
-      R"("${var.x}")",             // a template
-      R"("%{if true}a%{endif}")",  // a template directive
-      "1 + 2",
-      R"(var.x == "a")",  // == only against null
-      "007",
-      "1.",
-      ".5",
-      "provider::other::f(1)",
-      "f(1)",
-      "var.x.y",
-      "[var.x]",  // lists hold literals
-      "{ a = 1 b = 2 }",
-      "{ a = 1, a = 2 }",
-      R"("\q")",
-      R"("open)",
-      "true # a comment",
-      "provider::zestor::f(1,)",
-      "(true",
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      // a template
+      {R"("${var.x}")",
+       "at offset 1: templates (${...} and %{...}) are not part of what the pages may "
+       "use"},
+      // a template directive
+      {R"("%{if true}a%{endif}")",
+       "at offset 1: templates (${...} and %{...}) are not part of what the pages may "
+       "use"},
+      {"1 + 2", "at offset 2: the character \"+\" is not part of what the pages may use"},
+      {R"(var.x == "a")", "at offset 9: == and != compare only against null"},
+      {"007", "at offset 0: a number is not written as the pages may write one"},
+      {"1.", "at offset 0: a number is not written as the pages may write one"},
+      {".5",
+       "at offset 0: \".\" where a literal, var.NAME or a call was expected (or a form "
+       "the pages may not use)"},
+      {"provider::other::f(1)",
+       "at offset 10: \"other\" where zestor, the one provider the pages call was "
+       "expected (or a form the pages may not use)"},
+      {"f(1)",
+       "at offset 0: \"f\" where a literal, var.NAME or a call was expected (or a form "
+       "the pages may not use)"},
+      {"var.x.y",
+       "at offset 5: \".\" where the end of the expression was expected (or a form the "
+       "pages may not use)"},
+      // lists hold literals
+      {"[var.x]",
+       "at offset 1: \"var\" where a literal, var.NAME or a call was expected (or a "
+       "form the pages may not use)"},
+      {"{ a = 1 b = 2 }",
+       "at offset 8: \"b\" where \",\", a line end or \"}\" was expected (or a form "
+       "the pages may not use)"},
+      {"{ a = 1, a = 2 }", "the key \"a\" appears twice"},
+      {R"("\q")", "at offset 1: unknown escape \\q"},
+      {R"("open)", "at offset 0: a string is not closed"},
+      {"true # a comment",
+       "at offset 5: the character \"#\" is not part of what the pages may use"},
+      {"provider::zestor::f(1,)",
+       "at offset 22: \")\" where a literal, var.NAME or a call was expected (or a "
+       "form the pages may not use)"},
+      {"(true",
+       "at offset 5: the end where \")\" was expected (or a form the pages may not "
+       "use)"},
   };
-  for (const std::string& text : texts) {
-    EXPECT_FALSE(ParseExpression(text).ok()) << text;
+  for (const auto& [text, message] : cases) {
+    EXPECT_EQ(ParseExpression(text).error().Message(), message) << text;
   }
 }
 
@@ -126,19 +150,23 @@ TEST(ConfigExpressionTest, EvaluatesAsTheHostDoes) {
 }
 
 TEST(ConfigExpressionTest, FailsOnWhatItCannotModel) {
-  const std::vector<std::string> texts = {
-      "var.missing == null",
-      "!var.x",                                                  // not a bool
-      "var.x || true",                                           // not a bool
-      "var.x ? true : false",                                    // not a bool
-      "provider::zestor::f(null) || provider::zestor::f(null)",  // two failures
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"var.missing == null", "var.missing has no value"},
+      {"!var.x", "the operand of ! is not true or false"},
+      {"var.x || true", "the operand of || is not true or false"},
+      {"var.x ? true : false", "the operand of ? : is not true or false"},
+      {"provider::zestor::f(null) || provider::zestor::f(null)",
+       "two parts of one expression fail (\"refused\" and \"refused\"); a page states one "
+       "result"},
   };
-  for (const std::string& text : texts) {
+  for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
     Result<Expression> expression = ParseExpression(text);
     ASSERT_TRUE(expression.ok()) << expression.error().Message();
     FakeHost host;
-    EXPECT_FALSE(Evaluate(*expression, {{"x", ConfigValue::String("a")}}, host.Caller()).ok());
+    EXPECT_EQ(
+        Evaluate(*expression, {{"x", ConfigValue::String("a")}}, host.Caller()).error().Message(),
+        message);
   }
 }
 
@@ -200,11 +228,15 @@ variable "name" {
 }
 
 TEST(ConfigBlockTest, HoldsExactlyOneCondition) {
-  EXPECT_FALSE(ReadConfigBlock("variable \"a\" {\n  type = string\n}\n").ok());
-  EXPECT_FALSE(ReadConfigBlock("check \"c\" {\n  assert {\n    condition = true\n  }\n"
-                               "  assert {\n    condition = false\n  }\n}\n")
-                   .ok());
-  EXPECT_FALSE(ReadConfigBlock("check \"c\" {\n  assert {\n    condition = (true\n").ok());
+  EXPECT_EQ(ReadConfigBlock("variable \"a\" {\n  type = string\n}\n").error().Message(),
+            "the block holds 0 conditions; a page's block holds one");
+  EXPECT_EQ(ReadConfigBlock("check \"c\" {\n  assert {\n    condition = true\n  }\n"
+                            "  assert {\n    condition = false\n  }\n}\n")
+                .error()
+                .Message(),
+            "the block holds 2 conditions; a page's block holds one");
+  EXPECT_EQ(ReadConfigBlock("check \"c\" {\n  assert {\n    condition = (true\n").error().Message(),
+            "the condition's brackets do not close");
 }
 
 TEST(PageReaderTest, ResultCellsReadAsCodeSpansJoinedByBreaks) {

@@ -38,7 +38,8 @@ TEST(FunctionSignatureTest, BadTypeFormIsAnError) {
   ovplugin6::Function function;
   *function.add_parameters() = Parameter("x", R"("text")", false);
   function.mutable_return_()->set_type(R"("bool")");
-  EXPECT_FALSE(SignatureFromProto("f", function).ok());
+  EXPECT_EQ(SignatureFromProto("f", function).error().Message(),
+            "parameter x type: invalid primitive type name \"text\"");
 }
 
 TEST(TypeTextTest, EveryKind) {

@@ -159,10 +159,19 @@ TEST(ConvertAsHostTest, NullPassesWhereTheParameterAllowsIt) {
 }
 
 TEST(ConvertAsHostTest, FailsOnTextThatIsNotOneJSONValue) {
-  for (const char* json : {"", "10.0.0.1", "1 2", "[1", "{\"a\" 1}", "tru", "'a'"}) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"", "unexpected end of JSON input"},
+      {"10.0.0.1", "invalid character '.' after top-level value"},
+      {"1 2", "invalid character '2' after top-level value"},
+      {"[1", "unexpected end of JSON input"},
+      {"{\"a\" 1}", "invalid character '1' after object key"},
+      {"tru", "unexpected end of JSON input"},
+      {"'a'", "invalid character '\\'' looking for beginning of value"},
+  };
+  for (const auto& [json, message] : cases) {
     SCOPED_TRACE(json);
-    EXPECT_FALSE(ConvertAsHost(json, kString, false).ok());
-    EXPECT_FALSE(ConvertAsHost(json, kDynamic, true).ok());
+    EXPECT_EQ(ConvertAsHost(json, kString, false).error().Message(), message);
+    EXPECT_EQ(ConvertAsHost(json, kDynamic, true).error().Message(), message);
   }
 }
 

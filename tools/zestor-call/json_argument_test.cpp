@@ -62,18 +62,24 @@ TEST(EncodeArgumentTest, EncodesAgainstTheParameterType) {
 }
 
 TEST(EncodeArgumentTest, RefusesTextsThatAreNotOneUsableJSONValue) {
-  const std::vector<std::pair<const char*, ovtypes::Type>> cases = {
-      {"10.0.0.1", ovtypes::StringType()},  // unquoted text
-      {"", ovtypes::StringType()},
-      {"1 2", ovtypes::NumberType()},
-      {"\"abc\"", ovtypes::NumberType()},
-      {"[1", ovtypes::DynamicPseudoType()},
-      {"{\"k\":1}", ovtypes::List(ovtypes::StringType())},
-      {"\"yes\"", ovtypes::BoolType()},
+  struct Case {
+    const char* json;
+    ovtypes::Type type;
+    const char* message;
   };
-  for (const auto& [json, type] : cases) {
-    SCOPED_TRACE(json);
-    EXPECT_FALSE(EncodeArgument(json, type).ok());
+  const std::vector<Case> cases = {
+      {"10.0.0.1", ovtypes::StringType(),  // unquoted text
+       "invalid character '.' after top-level value"},
+      {"", ovtypes::StringType(), "unexpected end of JSON input"},
+      {"1 2", ovtypes::NumberType(), "invalid character '2' after top-level value"},
+      {"\"abc\"", ovtypes::NumberType(), "error parsing number: unexpected \"a\" at offset 0"},
+      {"[1", ovtypes::DynamicPseudoType(), "unexpected end of JSON input"},
+      {"{\"k\":1}", ovtypes::List(ovtypes::StringType()), "invalid JSON, expected '[', got '{'"},
+      {"\"yes\"", ovtypes::BoolType(), "unsupported type string sent as ovtypes.Bool"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(EncodeArgument(c.json, c.type).error().Message(), c.message);
   }
 }
 
@@ -82,7 +88,8 @@ TEST(TypeOfJSONTest, NestedValuesAndDeepInput) {
   ASSERT_TRUE(type.ok()) << type.error().Message();
   EXPECT_EQ(type->MarshalJSON(),
             R"(["object",{"l":["tuple",["number",["tuple",["dynamic"]]]],"s":"string"}])");
-  EXPECT_FALSE(TypeOfJSON(std::string(100000, '[') + std::string(100000, ']')).ok());
+  EXPECT_EQ(TypeOfJSON(std::string(100000, '[') + std::string(100000, ']')).error().Message(),
+            "exceeded max depth of 256 nested arrays and objects");
 }
 
 }  // namespace

@@ -441,13 +441,21 @@ TEST(ArgumentsDataDecodeTest, ValueBuildFailures) {
 
   // Out-of-range and fractional numbers for an Int64 parameter are refused
   // with the argument's position.
-  for (const char* text : {"1.5", "9223372036854775808", "1e400"}) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"1.5", "Value 1.5 is not an integer."},
+      {"9223372036854775808", "Value 9.223372037e+18 cannot be represented as a 64-bit integer."},
+      {"1e400", "Value 1e+400 cannot be represented as a 64-bit integer."},
+  };
+  for (const auto& [text, reason] : cases) {
     SCOPED_TRACE(text);
     const auto [int_data, int_error] =
         Decode({MsgPack(basetypes::testing::WireNumber(text))},
                function::Definition{.Parameters = {function::Int64Parameter{.Name = "i"}}});
     ASSERT_TRUE(int_error.has_value());
     EXPECT_EQ(int_error->FunctionArgument, 0);
+    EXPECT_TRUE(int_error->Text.ends_with(
+        std::string("\n\nUnable to convert ovtypes to framework type at position 0: ") + reason))
+        << int_error->Text;
   }
 }
 

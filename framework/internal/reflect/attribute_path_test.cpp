@@ -54,6 +54,7 @@ TEST(AttributePathTest, FailingSetValueStep) {
 
   const auto step = AttributePathStep(kCtx, path::PathStep(path::PathStepElementKeyValue{}));
   ASSERT_FALSE(step.ok());
+  EXPECT_EQ(step.error().Message(), "unable to convert an absent attr.Value to ovtypes.Value");
 }
 
 TEST(AttributePathsTest, StopsAtTheFirstFailure) {

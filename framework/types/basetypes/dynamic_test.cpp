@@ -107,7 +107,8 @@ TEST(DynamicTest, Errors) {
   // An element of a dynamic list whose own type is the pseudo-type.
   ovtypes::Value nested = WireList(ovtypes::DynamicPseudoType(),
                                    {ovtypes::NewValue(ovtypes::DynamicPseudoType(), "x")});
-  EXPECT_FALSE(DynamicType().ValueFromOrvane(kCtx, nested).ok());
+  EXPECT_EQ(DynamicType().ValueFromOrvane(kCtx, nested).error().Message(),
+            "ambiguous known value for `ovtypes.DynamicPseudoType` detected");
 
   zestor::Result<ovtypes::Value> unset = NewDynamicValue(attr::AnyValue()).ToOrvaneValue(kCtx);
   ASSERT_TRUE(unset.ok());  // no value: the null Dynamic value

@@ -203,7 +203,8 @@ TEST(PrimitiveTypeTest, ValueFromOrvaneReportsPayloadReadErrors) {
   ASSERT_FALSE(got.ok());
   EXPECT_NE(got.error().Message().find("expected boolean"), std::string::npos)
       << got.error().Message();
-  EXPECT_FALSE(Int64Type().ValueFromOrvane(kCtx, WireString("1")).ok());
+  EXPECT_EQ(Int64Type().ValueFromOrvane(kCtx, WireString("1")).error().Message(),
+            "can't unmarshal ovtypes.String into ovtypes.Number*, expected ovtypes.Number");
 }
 
 TEST(PrimitiveTypeTest, TypableAndValuableReturnTheValueItself) {

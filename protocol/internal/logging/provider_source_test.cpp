@@ -109,7 +109,11 @@ TEST(ProviderSourceTest, InvalidSourcesGiveTheirMessages) {
 
 TEST(ProviderSourceTest, VeryLongPartsAreRefusedWithoutTrouble) {
   std::string huge(100000, 'a');
-  EXPECT_FALSE(ParseProviderSource("acme/" + huge).ok());
+  EXPECT_EQ(ParseProviderSource("acme/" + huge).error().Message(),
+            "Invalid provider type: Invalid provider type \"" + huge + "\" in source \"acme/" +
+                huge +
+                "\": must contain only letters, digits, and dashes, and may not use leading or "
+                "trailing dashes\"");
 }
 
 class ProviderLoggerNameTest : public ::testing::Test {

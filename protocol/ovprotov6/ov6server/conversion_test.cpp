@@ -400,7 +400,9 @@ TEST_F(HostSideConversionTest, ARequestWithInvalidUtf8TextIsRefusedBeforeTheHand
   bad.set_name("\xFF");
   grpc::ClientContext bad_client;
   ovplugin6::CallFunction_Response response;
-  EXPECT_FALSE(harness.Stub().CallFunction(&bad_client, bad, &response).ok());
+  const grpc::Status refused = harness.Stub().CallFunction(&bad_client, bad, &response);
+  // The request fails to parse; the text that says so is the wire library's.
+  EXPECT_EQ(refused.error_code(), grpc::StatusCode::INTERNAL) << refused.error_message();
   EXPECT_FALSE(called);
 
   grpc::ClientContext good_client;

@@ -605,7 +605,9 @@ TEST_F(ServerTest, ProtoLevelFromTheEnvironmentFiltersTraceButNotErrors) {
   };
   std::unique_ptr<Server> server = MakeServer();
   ovplugin6::GetFunctions_Response response;
-  EXPECT_FALSE(server->GetFunctions(nullptr, nullptr, &response).ok());
+  const grpc::Status status = server->GetFunctions(nullptr, nullptr, &response);
+  EXPECT_EQ(status.error_code(), grpc::StatusCode::UNKNOWN);
+  EXPECT_EQ(status.error_message(), "nope");
   EXPECT_THAT(Messages(), ElementsAre("Error from downstream"));
 }
 

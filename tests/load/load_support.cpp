@@ -7,8 +7,8 @@
 #include <map>
 #include <thread>
 
-#include "tests/host/channel.h"
 #include "tests/load/mixed_calls.h"
+#include "tools/host/channel.h"
 
 namespace zestor::load {
 

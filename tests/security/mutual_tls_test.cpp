@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/channel.h"
-#include "tests/host/handshake.h"
 #include "tests/security/security_support.h"
 #include "tests/security/test_certificate.h"
 #include "tests/security/tls_probe.h"
+#include "tools/host/channel.h"
+#include "tools/host/handshake.h"
 
 namespace zestor::security {
 namespace {

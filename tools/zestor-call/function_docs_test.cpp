@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
-#include "tests/host/plugin_process.h"
-#include "tests/host/plugin_session.h"
-#include "tests/host/plugin_under_test.h"
-#include "tests/host/temp_dir.h"
+#include "tools/host/plugin_process.h"
+#include "tools/host/plugin_session.h"
+#include "tools/host/temp_dir.h"
+#include "tools/host/testing/plugin_under_test.h"
 #include "tools/zestor-call/docs_config_block.h"
 #include "tools/zestor-call/docs_config_expression.h"
 #include "tools/zestor-call/docs_function_page.h"

@@ -53,11 +53,11 @@
 
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
-#include "tests/host/channel.h"
-#include "tests/host/client_certificate.h"
-#include "tests/host/host_environment.h"
-#include "tests/host/plugin_process.h"
-#include "tests/host/temp_dir.h"
+#include "tools/host/channel.h"
+#include "tools/host/client_certificate.h"
+#include "tools/host/host_environment.h"
+#include "tools/host/plugin_process.h"
+#include "tools/host/temp_dir.h"
 
 namespace {
 

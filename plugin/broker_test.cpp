@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "plugin/handoff.h"
-#include "protocol/ovprotov6/internal/protobuild/unix_socket_test_server.h"
+#include "plugin/testing/unix_socket_test_server.h"
 
 namespace zestor::plugin {
 namespace {
@@ -60,7 +60,7 @@ TEST(HandoffTest, StopAndCloseEndWaits) {
 class BrokerStreamTest : public ::testing::Test {
  protected:
   std::shared_ptr<GRPCBrokerServer> streamer_ = std::make_shared<GRPCBrokerServer>();
-  zestor::protobuild::UnixSocketTestServer server_{streamer_.get()};
+  zestor::plugin::testing::UnixSocketTestServer server_{streamer_.get()};
 };
 
 TEST_F(BrokerStreamTest, SendReachesTheHostAndRecvGetsTheHostsMessages) {

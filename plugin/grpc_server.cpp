@@ -8,7 +8,6 @@
 #include "plugin/internal/grpcstd/descriptor_set.h"
 #include "plugin/internal/plugin/descriptor_set.h"
 #include "plugin/reflection_server.h"
-#include "protocol/ovprotov6/internal/ovplugin6/descriptor_set.h"
 
 namespace zestor::plugin {
 
@@ -51,7 +50,6 @@ zestor::Error GRPCServer::Init(const UnixListener& listener) {
 
   builder_->AddDescriptorSet(::plugin::SerializedDescriptorSet());
   builder_->AddDescriptorSet(zestor::grpcstd::SerializedDescriptorSet());
-  builder_->AddDescriptorSet(::ovplugin6::SerializedDescriptorSet());
 
   broker_server_ = std::make_shared<GRPCBrokerServer>();
   builder_->RegisterService(broker_server_);

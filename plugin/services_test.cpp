@@ -181,7 +181,6 @@ void CheckReflection(const std::shared_ptr<grpc::Channel>& channel) {
             {"internal/plugin/grpc_stdio.proto", "google/protobuf/empty.proto"}},
            {"plugin.ConnInfo.Knock", {"internal/plugin/grpc_broker.proto"}},
            {"grpc.health.v1.Health", {"grpc/health/v1/health.proto"}},
-           {"ovplugin6.Provider", {"ovplugin6.proto", "google/protobuf/timestamp.proto"}},
        }) {
     SCOPED_TRACE(c.symbol);
     Request request;

@@ -17,6 +17,7 @@ host_packages=(
   qemu-user
   gnupg zip unzip
   strace binutils file
+  python3
 )
 
 # The linux_arm64 cross build: Debian's cross compiler (a host program) and the

@@ -2,13 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "internal/provider/zestor_provider.h"
+// The framework server's test support relies on these being included first.
+#include "framework/provider/data_source.h"
+#include "framework/provider/ephemeral_resource.h"
+#include "framework/provider/resource.h"
+
+#include "framework/internal/fwserver/server_test_support.h"
 #include "protocol/ovprotov6/ov6server/grpc_provider_plugin.h"
 
 namespace providerserver {
 namespace {
+
+// A provider of the test's own with one function, "probe"; each call makes a
+// new one.
+std::shared_ptr<provider::Provider> NewProbeProvider() {
+  auto made = std::make_shared<fwserver::testing::TestProvider>();
+  made->functions = {fwserver::testing::FactoryOf(fwserver::testing::NewSpec("probe"))};
+  return made;
+}
 
 // Records what reaches the serving library instead of serving.
 struct RecordingHooks {
@@ -38,7 +52,7 @@ TEST(ServeTest, InvalidOptionsServeNothing) {
   int providers_made = 0;
   ProviderFunc counting = [&]() -> std::shared_ptr<provider::Provider> {
     ++providers_made;
-    return provider::New("dev")();
+    return NewProbeProvider();
   };
   const zestor::Error error =
       Serve(zestor::Context::Background(), counting, {"a/b", false, 0}, recording.Hooks());
@@ -51,7 +65,7 @@ TEST(ServeTest, InvalidOptionsServeNothing) {
 
 TEST(ServeTest, ProtocolVersionFiveIsRefused) {
   RecordingHooks recording;
-  const zestor::Error error = Serve(zestor::Context::Background(), provider::New("dev"),
+  const zestor::Error error = Serve(zestor::Context::Background(), NewProbeProvider,
                                     {"a/b/c", false, 5}, recording.Hooks());
   EXPECT_EQ(error.Message(), "protocol version 5 is not supported by this provider server");
   EXPECT_EQ(recording.serves, 0);
@@ -64,7 +78,7 @@ TEST(ServeTest, VersionsZeroAndSixServeTheProviderOverProtocolSix) {
     int providers_made = 0;
     ProviderFunc counting = [&]() -> std::shared_ptr<provider::Provider> {
       ++providers_made;
-      return provider::New("dev")();
+      return NewProbeProvider();
     };
     EXPECT_FALSE(Serve(zestor::Context::Background(), counting, {"a/b/c", false, version},
                        recording.Hooks()));
@@ -87,13 +101,13 @@ TEST(ServeTest, VersionsZeroAndSixServeTheProviderOverProtocolSix) {
     zestor::Result<ovprotov6::GetFunctionsResponse> functions =
         first->GetFunctions(zestor::Context::Background(), {});
     ASSERT_TRUE(functions.ok());
-    EXPECT_EQ(functions->Functions.count("between"), 1u);
+    EXPECT_EQ(functions->Functions.count("probe"), 1u);
   }
 }
 
 TEST(ServeTest, DebugAsksForManagedDebug) {
   RecordingHooks recording;
-  EXPECT_FALSE(Serve(zestor::Context::Background(), provider::New("dev"), {"a/b/c", true, 0},
+  EXPECT_FALSE(Serve(zestor::Context::Background(), NewProbeProvider, {"a/b/c", true, 0},
                      recording.Hooks()));
   ASSERT_EQ(recording.serves, 1);
   EXPECT_TRUE(recording.config->Test.has_value());

@@ -10,8 +10,8 @@
 
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
 #include "tests/e2e/e2e_support.h"
-#include "tests/host/channel.h"
-#include "tests/host/temp_dir.h"
+#include "tools/host/channel.h"
+#include "tools/host/temp_dir.h"
 
 namespace zestor::e2e {
 namespace {

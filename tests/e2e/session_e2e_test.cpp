@@ -13,7 +13,7 @@
 #include "plugin/internal/grpcstd/grpc/reflection/v1/reflection.grpc.pb.h"
 #include "plugin/internal/grpcstd/grpc/reflection/v1alpha/reflection.grpc.pb.h"
 #include "tests/e2e/e2e_support.h"
-#include "tests/host/channel.h"
+#include "tools/host/channel.h"
 
 namespace zestor::e2e {
 namespace {

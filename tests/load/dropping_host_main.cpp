@@ -22,8 +22,8 @@
 #include "plugin/internal/plugin/grpc_broker.grpc.pb.h"
 #include "plugin/internal/plugin/grpc_stdio.grpc.pb.h"
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
-#include "tests/host/channel.h"
-#include "tests/host/handshake.h"
+#include "tools/host/channel.h"
+#include "tools/host/handshake.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 #include "plugin/internal/plugin/grpc_broker.grpc.pb.h"
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
 #include "plugin/internal/plugin/grpc_stdio.grpc.pb.h"
-#include "tests/host/temp_dir.h"
 #include "tests/load/load_support.h"
 #include "tests/load/mixed_calls.h"
 #include "tests/load/msgpack_builder.h"
 #include "tests/load/process_status.h"
+#include "tools/host/temp_dir.h"
 
 namespace zestor::load {
 namespace {
@@ -131,9 +131,7 @@ class FaultTest : public ::testing::TestWithParam<bool> {
     session_ = std::move(started).value();
   }
 
-  void TearDown() override {
-    PrintStderrTailOnFailure(session_.get());
-  }
+  void TearDown() override { PrintStderrTailOnFailure(session_.get()); }
 
   std::unique_ptr<host::PluginSession> session_;
 };

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "internal/provider/function_catalogue.h"
-#include "tests/host/channel.h"
 #include "tests/load/mixed_calls.h"
+#include "tools/host/channel.h"
 
 namespace zestor::load {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
-#include "tests/host/plugin_session.h"
-#include "tests/host/plugin_under_test.h"
 #include "tests/load/process_status.h"
+#include "tools/host/plugin_session.h"
+#include "tools/host/testing/plugin_under_test.h"
 
 namespace zestor::load {
 

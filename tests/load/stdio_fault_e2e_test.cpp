@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "plugin/internal/plugin/grpc_stdio.grpc.pb.h"
-#include "tests/host/temp_dir.h"
 #include "tests/load/flood_text.h"
 #include "tests/load/load_support.h"
+#include "tools/host/temp_dir.h"
 
 namespace zestor::load {
 namespace {

@@ -38,11 +38,11 @@
 
 #include "common/text.h"
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
-#include "tests/host/channel.h"
-#include "tests/host/client_certificate.h"
-#include "tests/host/handshake.h"
-#include "tests/host/host_environment.h"
 #include "tests/orphan/refuse_pidfd.h"
+#include "tools/host/channel.h"
+#include "tools/host/client_certificate.h"
+#include "tools/host/handshake.h"
+#include "tools/host/host_environment.h"
 
 namespace {
 

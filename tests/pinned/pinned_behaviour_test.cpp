@@ -33,11 +33,11 @@
 #include "plugin/internal/grpcstd/grpc/reflection/v1/reflection.grpc.pb.h"
 #include "plugin/internal/grpcstd/grpc/reflection/v1alpha/reflection.grpc.pb.h"
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
-#include "tests/host/plugin_session.h"
-#include "tests/host/plugin_under_test.h"
 #include "tests/pinned/expected_output.h"
 #include "tests/pinned/pinned_log.h"
 #include "tests/pinned/response_text.h"
+#include "tools/host/plugin_session.h"
+#include "tools/host/testing/plugin_under_test.h"
 
 namespace zestor::pinned {
 namespace {

@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "common/text.h"
-#include "tests/host/plugin_process.h"
 #include "tests/release/elf_dependencies.h"
+#include "tools/host/plugin_process.h"
 
 namespace zestor::release {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "tests/host/temp_dir.h"
+#include "tools/host/temp_dir.h"
 
 namespace zestor::release {
 

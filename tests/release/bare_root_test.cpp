@@ -21,12 +21,12 @@
 
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
-#include "tests/host/channel.h"
-#include "tests/host/client_certificate.h"
-#include "tests/host/host_environment.h"
-#include "tests/host/plugin_process.h"
-#include "tests/host/plugin_under_test.h"
 #include "tests/release/bare_root.h"
+#include "tools/host/channel.h"
+#include "tools/host/client_certificate.h"
+#include "tools/host/host_environment.h"
+#include "tools/host/plugin_process.h"
+#include "tools/host/testing/plugin_under_test.h"
 
 namespace zestor::release {
 namespace {

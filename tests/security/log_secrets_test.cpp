@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
-#include "tests/host/channel.h"
-#include "tests/host/client_certificate.h"
 #include "tests/security/security_support.h"
 #include "tests/security/test_certificate.h"
+#include "tools/host/channel.h"
+#include "tools/host/client_certificate.h"
 
 namespace zestor::security {
 namespace {

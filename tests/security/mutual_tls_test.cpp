@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "internal/provider/function_catalogue.h"
-#include "tests/host/channel.h"
-#include "tests/host/handshake.h"
 #include "tests/security/security_support.h"
 #include "tests/security/test_certificate.h"
 #include "tests/security/tls_probe.h"
+#include "tools/host/channel.h"
+#include "tools/host/handshake.h"
 
 namespace zestor::security {
 namespace {

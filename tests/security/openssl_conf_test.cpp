@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/plugin_session.h"
-#include "tests/host/temp_dir.h"
 #include "tests/security/security_support.h"
+#include "tools/host/plugin_session.h"
+#include "tools/host/temp_dir.h"
 
 namespace zestor::security {
 namespace {

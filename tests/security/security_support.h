@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
-#include "tests/host/host_environment.h"
-#include "tests/host/plugin_process.h"
-#include "tests/host/plugin_under_test.h"
-#include "tests/host/temp_dir.h"
+#include "tools/host/host_environment.h"
+#include "tools/host/plugin_process.h"
+#include "tools/host/temp_dir.h"
+#include "tools/host/testing/plugin_under_test.h"
 
 namespace zestor::security {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/client_certificate.h"
-#include "tests/host/handshake.h"
 #include "tests/security/security_support.h"
+#include "tools/host/client_certificate.h"
+#include "tools/host/handshake.h"
 
 namespace zestor::security {
 namespace {

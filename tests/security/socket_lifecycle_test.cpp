@@ -14,9 +14,9 @@
 
 #include "internal/provider/function_catalogue.h"
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
-#include "tests/host/channel.h"
-#include "tests/host/client_certificate.h"
 #include "tests/security/security_support.h"
+#include "tools/host/channel.h"
+#include "tools/host/client_certificate.h"
 
 namespace zestor::security {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/result.h"
-#include "tests/host/client_certificate.h"
+#include "tools/host/client_certificate.h"
 
 namespace zestor::security {
 

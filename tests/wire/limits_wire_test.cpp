@@ -7,9 +7,9 @@
 #include <chrono>
 #include <string>
 
-#include "tests/host/channel.h"
-#include "tests/host/client_certificate.h"
 #include "tests/wire/wire_support.h"
+#include "tools/host/channel.h"
+#include "tools/host/client_certificate.h"
 
 namespace zestor::wire {
 namespace {

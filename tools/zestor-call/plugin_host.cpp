@@ -3,8 +3,8 @@
 #include "common/error.h"
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
 #include "plugin/internal/plugin/grpc_stdio.grpc.pb.h"
-#include "tests/host/channel.h"
-#include "tests/host/host_environment.h"
+#include "tools/host/channel.h"
+#include "tools/host/host_environment.h"
 
 namespace zestor::call {
 namespace {

@@ -1,5 +1,5 @@
 // PluginHost: the plug-in started and connected as the Orvane host does it,
-// built from the host-side launcher library (tests/host): a private socket
+// built from the host-side launcher library (tools/host): a private socket
 // directory, the magic cookie, automatic mutual TLS unless turned off, the
 // handshake line, a gRPC channel, and the standard-stream service read.
 //
@@ -22,10 +22,10 @@
 
 #include "common/result.h"
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
-#include "tests/host/client_certificate.h"
-#include "tests/host/handshake.h"
-#include "tests/host/plugin_process.h"
-#include "tests/host/temp_dir.h"
+#include "tools/host/client_certificate.h"
+#include "tools/host/handshake.h"
+#include "tools/host/plugin_process.h"
+#include "tools/host/temp_dir.h"
 #include "tools/zestor-call/interruption.h"
 
 namespace zestor::call {

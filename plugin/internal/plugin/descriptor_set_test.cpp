@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "protocol/ovprotov6/internal/protobuild/descriptor_text.h"
+#include "plugin/testing/descriptor_text.h"
 
 namespace plugin {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
-using zestor::protobuild::AllEnums;
-using zestor::protobuild::AllMessages;
-using zestor::protobuild::BuildDescriptorSet;
-using zestor::protobuild::EnumValueTexts;
-using zestor::protobuild::FieldTexts;
-using zestor::protobuild::MethodTexts;
+using zestor::plugin::testing::AllEnums;
+using zestor::plugin::testing::AllMessages;
+using zestor::plugin::testing::BuildDescriptorSet;
+using zestor::plugin::testing::EnumValueTexts;
+using zestor::plugin::testing::FieldTexts;
+using zestor::plugin::testing::MethodTexts;
 
 struct FileRow {
   std::string name;

@@ -11,7 +11,7 @@
 #include "plugin/internal/plugin/grpc_broker.grpc.pb.h"
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
 #include "plugin/internal/plugin/grpc_stdio.grpc.pb.h"
-#include "protocol/ovprotov6/internal/protobuild/unix_socket_test_server.h"
+#include "plugin/testing/unix_socket_test_server.h"
 
 namespace plugin {
 namespace {
@@ -64,7 +64,7 @@ class PluginServicesTest : public ::testing::Test {
   TestController controller_;
   TestStdio stdio_;
   TestBroker broker_;
-  zestor::protobuild::UnixSocketTestServer server_{&controller_, &stdio_, &broker_};
+  zestor::plugin::testing::UnixSocketTestServer server_{&controller_, &stdio_, &broker_};
   std::shared_ptr<grpc::Channel> channel_ = server_.channel();
 };
 

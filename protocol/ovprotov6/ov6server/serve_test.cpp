@@ -1,5 +1,6 @@
 #include "protocol/ovprotov6/ov6server/serve.h"
 
+#include <google/protobuf/descriptor.pb.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -7,9 +8,11 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "plugin/reflection_index.h"
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
 #include "protocol/ovprotov6/ov6server/grpc_provider_plugin.h"
 #include "protocol/ovprotov6/ov6server/reattach_instructions.h"
@@ -229,6 +232,26 @@ TEST(GRPCProviderPluginTest, OffersOnlyTheGRPCServer) {
   EXPECT_EQ(plugin.Client(nullptr, nullptr).error().Message(), want);
   EXPECT_EQ(plugin.GRPCClient(zestor::Context::Background(), nullptr, nullptr).error().Message(),
             want);
+}
+
+// The serving library's reflection describes only the descriptor sets handed
+// to the server builder: the provider's service must come with its own.
+TEST(GRPCProviderPluginTest, HandsTheProtocolsDescriptorsToReflection) {
+  GRPCProviderPlugin plugin(FakeFactory(), {}, "a/b/c");
+  std::unique_ptr<zestor::plugin::GRPCServerBuilder> builder = NewGRPCServer({});
+  ASSERT_FALSE(plugin.GRPCServer(nullptr, *builder));
+
+  zestor::plugin::ReflectionIndex index(builder->descriptor_sets());
+  std::optional<std::vector<std::string>> files = index.FileContainingSymbol("ovplugin6.Provider");
+  ASSERT_TRUE(files.has_value());
+  std::vector<std::string> names;
+  for (const std::string& bytes : *files) {
+    google::protobuf::FileDescriptorProto file;
+    ASSERT_TRUE(file.ParseFromString(bytes));
+    names.push_back(file.name());
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"ovplugin6.proto", "google/protobuf/timestamp.proto"}));
 }
 
 // The protocol server registered by the plug-in on a server made by the

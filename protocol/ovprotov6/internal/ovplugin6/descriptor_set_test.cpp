@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "protocol/ovprotov6/internal/protobuild/descriptor_text.h"
+#include "plugin/testing/descriptor_text.h"
 
 namespace ovplugin6 {
 namespace {
 
 using ::testing::ElementsAre;
-using zestor::protobuild::AllEnums;
-using zestor::protobuild::AllMessages;
-using zestor::protobuild::BuildDescriptorSet;
-using zestor::protobuild::EnumValueTexts;
-using zestor::protobuild::FieldTexts;
-using zestor::protobuild::MethodTexts;
+using zestor::plugin::testing::AllEnums;
+using zestor::plugin::testing::AllMessages;
+using zestor::plugin::testing::BuildDescriptorSet;
+using zestor::plugin::testing::EnumValueTexts;
+using zestor::plugin::testing::FieldTexts;
+using zestor::plugin::testing::MethodTexts;
 
 struct MessageRow {
   std::string name;                 // without the package

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "plugin/testing/unix_socket_test_server.h"
 #include "protocol/ovprotov6/internal/ovplugin6/ovplugin6.grpc.pb.h"
-#include "protocol/ovprotov6/internal/protobuild/unix_socket_test_server.h"
 
 namespace ovplugin6 {
 namespace {
@@ -35,7 +35,7 @@ class ProviderServiceTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(server_.ok()); }
 
   TestProvider service_;
-  zestor::protobuild::UnixSocketTestServer server_{&service_};
+  zestor::plugin::testing::UnixSocketTestServer server_{&service_};
   std::shared_ptr<grpc::Channel> channel_ = server_.channel();
 };
 

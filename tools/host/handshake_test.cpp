@@ -1,4 +1,4 @@
-#include "tests/host/handshake.h"
+#include "tools/host/handshake.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/host/temp_dir.h"
+#include "tools/host/temp_dir.h"
 
 #include <stdlib.h>
 

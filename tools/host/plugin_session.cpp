@@ -1,8 +1,8 @@
-#include "tests/host/plugin_session.h"
+#include "tools/host/plugin_session.h"
 
 #include "common/text.h"
 #include "plugin/internal/plugin/grpc_controller.grpc.pb.h"
-#include "tests/host/channel.h"
+#include "tools/host/channel.h"
 
 namespace zestor::host {
 

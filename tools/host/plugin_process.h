@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "tests/host/handshake.h"
+#include "tools/host/handshake.h"
 
 namespace zestor::host {
 

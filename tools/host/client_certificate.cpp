@@ -1,4 +1,4 @@
-#include "tests/host/client_certificate.h"
+#include "tools/host/client_certificate.h"
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "common/result.h"
-#include "tests/host/client_certificate.h"
-#include "tests/host/handshake.h"
-#include "tests/host/host_environment.h"
-#include "tests/host/plugin_process.h"
-#include "tests/host/temp_dir.h"
+#include "tools/host/client_certificate.h"
+#include "tools/host/handshake.h"
+#include "tools/host/host_environment.h"
+#include "tools/host/plugin_process.h"
+#include "tools/host/temp_dir.h"
 
 namespace zestor::host {
 

@@ -1,4 +1,4 @@
-#include "tests/host/channel.h"
+#include "tools/host/channel.h"
 
 #include "common/error.h"
 

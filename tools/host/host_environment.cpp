@@ -1,4 +1,4 @@
-#include "tests/host/host_environment.h"
+#include "tools/host/host_environment.h"
 
 #include <cstdlib>
 

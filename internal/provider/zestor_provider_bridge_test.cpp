@@ -1,4 +1,4 @@
-// The bridge over the real provider, as the serve layer builds it.
+// The provider behind the framework's protocol bridge, as the serve layer builds it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,15 +12,19 @@
 #include "internal/provider/function_catalogue.h"
 #include "internal/provider/zestor_provider.h"
 
-namespace proto6server::testing {
+namespace provider {
 namespace {
 
+using proto6server::Server;
+using proto6server::testing::BridgeTest;
+using proto6server::testing::MsgPack;
+using proto6server::testing::Summaries;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 class ZestorBridgeTest : public BridgeTest {
  protected:
-  void SetUp() override { server_ = NewServer(provider::New("dev")()); }
+  void SetUp() override { server_ = NewServer(New("dev")()); }
 
   ovprotov6::CallFunctionResponse Call(std::string name,
                                        std::vector<std::optional<ovprotov6::DynamicValue>> args) {
@@ -150,4 +154,4 @@ TEST_F(ZestorBridgeTest, ResourceAndDataSourceCallsAnswerNotFound) {
 }
 
 }  // namespace
-}  // namespace proto6server::testing
+}  // namespace provider

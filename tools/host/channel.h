@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "common/result.h"
-#include "tests/host/client_certificate.h"
-#include "tests/host/handshake.h"
+#include "tools/host/client_certificate.h"
+#include "tools/host/handshake.h"
 
 namespace zestor::host {
 

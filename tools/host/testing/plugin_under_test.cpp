@@ -1,4 +1,4 @@
-#include "tests/host/plugin_under_test.h"
+#include "tools/host/testing/plugin_under_test.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zestor::protobuild {
+namespace zestor::plugin::testing {
 
 // Builds every file of a serialized FileDescriptorSet into pool, in the order
 // of the set (dependencies first, as protoc --include_imports writes them).
@@ -28,7 +28,7 @@ inline std::vector<std::string> BuildDescriptorSet(std::string_view serialized,
 }
 
 // The type of a field: the scalar's name ("string", "int64") or the full name
-// of its message or enum type ("ovplugin6.Schema.Block").
+// of its message or enum type ("plugin.ConnInfo.Knock").
 inline std::string FieldTypeText(const google::protobuf::FieldDescriptor& field) {
   if (const google::protobuf::Descriptor* message = field.message_type()) {
     return message->full_name();
@@ -129,4 +129,4 @@ inline std::vector<std::string> MethodTexts(const google::protobuf::ServiceDescr
   return texts;
 }
 
-}  // namespace zestor::protobuild
+}  // namespace zestor::plugin::testing

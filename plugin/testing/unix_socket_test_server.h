@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-namespace zestor::protobuild {
+namespace zestor::plugin::testing {
 
 class UnixSocketTestServer {
  public:
@@ -51,4 +51,4 @@ class UnixSocketTestServer {
   std::shared_ptr<grpc::Channel> channel_;
 };
 
-}  // namespace zestor::protobuild
+}  // namespace zestor::plugin::testing

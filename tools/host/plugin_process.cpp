@@ -1,4 +1,4 @@
-#include "tests/host/plugin_process.h"
+#include "tools/host/plugin_process.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -24,15 +24,10 @@ class AnyType {
       : ptr_(std::make_shared<const std::remove_cvref_t<T>>(std::forward<T>(type))) {}
   explicit AnyType(std::shared_ptr<const Type> ptr) : ptr_(std::move(ptr)) {}
 
-  // The one instance of a type class T that holds no state, made on first
-  // use and never freed: values ask for their type on every call, and the
-  // handle neither allocates nor counts references.
+  // A handle to a new instance of a type class T that holds no state.
   template <typename T>
   requires std::derived_from<T, Type>
-  static AnyType Stateless() {
-    static const T* const instance = new T();
-    return AnyType(std::shared_ptr<const Type>(std::shared_ptr<const Type>(), instance));
-  }
+  static AnyType Stateless() { return AnyType(std::make_shared<const T>()); }
 
   bool has_value() const { return ptr_ != nullptr; }
   explicit operator bool() const { return has_value(); }

@@ -87,8 +87,9 @@ class ArgumentsData {
     if (std::optional<FuncError> error = WireValue(ctx, position, with_position_line, &wire)) {
       return error;
     }
-    const diag::Diagnostics diagnostics = reflect::Into(ctx, values_[position]->Type(ctx), wire,
-                                                        target, reflect::Options{}, path::Path());
+    const diag::Diagnostics diagnostics =
+        reflect::Into(ctx, values_[position]->Type(ctx), std::move(wire), target,
+                      reflect::Options{}, path::Path());
     return FuncErrorFromDiags(ctx, diagnostics);
   }
 

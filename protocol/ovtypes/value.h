@@ -72,6 +72,9 @@ class Value {
   zestor::Error As(std::map<std::string, Value>* target) const;
   zestor::Error As(std::optional<std::map<std::string, Value>>* target) const;
   zestor::Error As(ValueConverter* target) const;
+  // As(std::string*), moving the text out instead of copying it: for a value
+  // about to be dropped. Leaves an empty text behind.
+  zestor::Error TakeText(std::string* target) &&;
   // Any other target: "can't unmarshal into %T, needs FromOrvane5Value method".
   template <typename T>
   requires(!std::is_base_of_v<ValueConverter, T>) zestor::Error As(T* target)

@@ -57,6 +57,13 @@ Error Value::As(std::string* target) const {
   return Error();
 }
 
+Error Value::TakeText(std::string* target) && {
+  std::string* text = std::get_if<std::string>(&payload_);
+  if (text == nullptr) return As(target);
+  *target = std::move(*text);
+  return Error();
+}
+
 Error Value::As(Number* target) const {
   if (!IsKnown()) return UnknownError();
   if (IsNull()) {

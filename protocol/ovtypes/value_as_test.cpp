@@ -113,6 +113,36 @@ TEST(ValueAsTest, Errors) {
   }
 }
 
+// TakeText gives what As gives, the text moved out of the value.
+TEST(ValueAsTest, TakeTextMatchesAs) {
+  const struct {
+    const char* name;
+    Value value;
+  } cases[] = {
+      {"text", NewValue(StringType(), "hi")},    {"empty text", NewValue(StringType(), "")},
+      {"null", NewValue(StringType(), nullptr)}, {"unknown", NewValue(StringType(), UnknownValue)},
+      {"number", NewValue(NumberType(), 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string read = "old";
+    const zestor::Error read_error = c.value.As(&read);
+    std::string taken = "old";
+    Value given = c.value;
+    const zestor::Error take_error = std::move(given).TakeText(&taken);
+    EXPECT_EQ(take_error.Message(), read_error.Message());
+    EXPECT_EQ(taken, read);
+  }
+
+  const std::string long_text(1000, 'x');
+  Value given = NewValue(StringType(), long_text);
+  const char* buffer = given.StringPayload()->data();
+  std::string taken;
+  ASSERT_FALSE(std::move(given).TakeText(&taken));
+  EXPECT_EQ(taken, long_text);
+  EXPECT_EQ(taken.data(), buffer) << "the text was copied, not moved";
+}
+
 class Recorder final : public ValueConverter {
  public:
   zestor::Error FromOrvane5Value(const Value& value) override {

@@ -175,6 +175,8 @@ int FindValidatorKind(const function::AnyParameter& parameter) {
 // type_info object; should one class ever have two, it just gets two entries.
 // Each thread's list is bounded by the classes of the program, and reading it
 // needs no lock shared with other threads.
+// Saves 20 k instructions per CallFunction over a dynamic_cast per kind and call
+// (bench/instructions.sh: 164 k with the cache, 184 k without).
 template <typename Tag, typename Compute>
 int PerClass(const std::type_info& type, const Compute& compute) {
   thread_local std::vector<std::pair<const std::type_info*, int>> known;

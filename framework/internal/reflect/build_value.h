@@ -21,6 +21,7 @@
 // T must be default-constructible and movable.
 #pragma once
 
+#include <concepts>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,9 +64,12 @@ struct Converted {
   diag::Diagnostics diagnostics;
 };
 
-template <typename T>
-Converted<T> BuildValue(const zestor::Context& ctx, const attr::AnyType& typ,
-                        const ovtypes::Value& val, const Options& opts, const path::Path& path);
+// A value the caller gives up (an rvalue) hands a text target its text
+// instead of a copy; any other value is only read.
+template <typename T, typename V>
+requires std::same_as<std::remove_cvref_t<V>, ovtypes::Value> Converted<T> BuildValue(
+    const zestor::Context& ctx, const attr::AnyType& typ, V&& val, const Options& opts,
+    const path::Path& path);
 
 // --- The kind-specific steps --------------------------------------------------
 
@@ -139,13 +143,17 @@ Converted<T> NewNullable(const zestor::Context& ctx, const ovtypes::Value& val,
   return out;
 }
 
-// bool and std::string: copied.
-template <typename T>
-Converted<T> Primitive(const ovtypes::Value& val, const path::Path& path) {
+// bool and std::string: copied, or a given-up value's text moved.
+template <typename T, typename V>
+Converted<T> Primitive(V&& val, const path::Path& path) {
   Converted<T> out;
-  if (zestor::Error err = val.As(&out.value)) {
-    AddIncompatibleType(out.diagnostics, path, val, NativeType::Of<T>(), err);
+  zestor::Error err;
+  if constexpr (kIsText<T> && !std::is_lvalue_reference_v<V>) {
+    err = std::move(val).TakeText(&out.value);
+  } else {
+    err = val.As(&out.value);
   }
+  if (err) AddIncompatibleType(out.diagnostics, path, val, NativeType::Of<T>(), err);
   return out;
 }
 
@@ -353,9 +361,10 @@ Converted<T> Struct(const zestor::Context& ctx, const attr::AnyType& typ, const 
 
 // --- BuildValue ----------------------------------------------------------------
 
-template <typename T>
-Converted<T> BuildValue(const zestor::Context& ctx, const attr::AnyType& typ,
-                        const ovtypes::Value& val, const Options& opts, const path::Path& path) {
+template <typename T, typename V>
+requires std::same_as<std::remove_cvref_t<V>, ovtypes::Value> Converted<T> BuildValue(
+    const zestor::Context& ctx, const attr::AnyType& typ, V&& val, const Options& opts,
+    const path::Path& path) {
   static_assert(!std::is_const_v<T> && !std::is_reference_v<T>, "targets are mutable values");
   static_assert(std::is_default_constructible_v<T>, "targets must be default-constructible");
   Converted<T> out;
@@ -410,7 +419,7 @@ Converted<T> BuildValue(const zestor::Context& ctx, const attr::AnyType& typ,
                     kIsFloat<T>) {
         return Number<T>(val, path);
       } else if constexpr (kIsBool<T> || kIsText<T>) {
-        return Primitive<T>(val, path);
+        return Primitive<T>(std::forward<V>(val), path);
       } else if constexpr (kIsList<T>) {
         return List<T>(ctx, typ, val, opts, path);
       } else if constexpr (kIsTextMap<T>) {

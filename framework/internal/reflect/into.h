@@ -7,7 +7,9 @@
 // conversion reports no error; otherwise it keeps its previous content.
 #pragma once
 
+#include <concepts>
 #include <type_traits>
+#include <utility>
 
 #include "common/context.h"
 #include "common/text.h"
@@ -26,10 +28,11 @@ namespace reflect {
 // The detail of a refused target: the Into prefix, then "Path: %s\nError: %s".
 std::string IntoTargetDetail(const path::Path& path, const std::string& cause);
 
-template <typename T>
-diag::Diagnostics Into(const zestor::Context& ctx, const attr::AnyType& typ,
-                       const ovtypes::Value& val, T* target, const Options& opts,
-                       const path::Path& path) {
+// A value the caller gives up (an rvalue) is moved from where it can be.
+template <typename T, typename V>
+requires std::same_as<std::remove_cvref_t<V>, ovtypes::Value> diag::Diagnostics Into(
+    const zestor::Context& ctx, const attr::AnyType& typ, V&& val, T* target, const Options& opts,
+    const path::Path& path) {
   diag::Diagnostics diags;
   if (target == nullptr) {
     diags.AddAttributeError(
@@ -38,7 +41,7 @@ diag::Diagnostics Into(const zestor::Context& ctx, const attr::AnyType& typ,
                                    ", which is a null pointer"));
     return diags;
   }
-  Converted<T> built = BuildValue<T>(ctx, typ, val, opts, path);
+  Converted<T> built = BuildValue<T>(ctx, typ, std::forward<V>(val), opts, path);
   if (!built.diagnostics.HasError()) *target = std::move(built.value);
   return built.diagnostics;
 }

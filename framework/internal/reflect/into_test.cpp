@@ -378,6 +378,24 @@ TEST(IntoTest, TargetsThatAreNotUsable) {
             std::string(kBuild) + "no framework type describes the value");
 }
 
+// A wire value given up (an rvalue) hands its text over; one only lent is
+// left as it was.
+TEST(IntoTest, TextOfAGivenUpValueIsMoved) {
+  const std::string long_text(1000, 'x');
+  ovtypes::Value lent = Str(long_text);
+  std::string copied;
+  EXPECT_TRUE(Into(kCtx, kString, lent, &copied, {}, path::Path()).empty());
+  EXPECT_EQ(copied, long_text);
+  EXPECT_EQ(*lent.StringPayload(), long_text);
+
+  ovtypes::Value given = Str(long_text);
+  const char* buffer = given.StringPayload()->data();
+  std::string moved;
+  EXPECT_TRUE(Into(kCtx, kString, std::move(given), &moved, {}, path::Path()).empty());
+  EXPECT_EQ(moved, long_text);
+  EXPECT_EQ(moved.data(), buffer) << "the text was copied, not moved";
+}
+
 TEST(IntoTest, PayloadOfAnotherKind) {
   // A Number framework type over a String wire value: As refuses it.
   double number = 3;

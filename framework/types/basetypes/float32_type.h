@@ -6,21 +6,15 @@
 #include <string>
 #include <utility>
 
-#include "framework/attr/type.h"
 #include "framework/types/basetypes/float32_valuable.h"
 #include "framework/types/basetypes/float32_value.h"
+#include "framework/types/basetypes/float_type_base.h"
 
 namespace basetypes {
 
-class Float32Type final : public attr::Type, public Float32Typable {
+class Float32Type final : public FloatTypeBase<Float32Type>, public Float32Typable {
  public:
-  // Takes no step: "cannot apply AttributePathStep %T to basetypes.Float32Type".
-  zestor::Result<attr::AnyType> ApplyOrvane5AttributePathStep(
-      const ovtypes::AttributePathStep& step) const override;
-  // Equal to any Float32Type.
-  bool Equal(const attr::Type& other) const override;
   std::string String() const override { return "basetypes.Float32Type"; }
-  ovtypes::Type OrvaneType(const zestor::Context& ctx) const override;
   zestor::Result<attr::AnyValue> ValueFromOrvane(const zestor::Context& ctx,
                                                  const ovtypes::Value& value) const override;
   attr::AnyValue ValueType(const zestor::Context& ctx) const override;

@@ -1,33 +1,27 @@
 // Float32Value: a framework 32-bit floating-point number, null (the zero
 // value), unknown or known. A known value keeps the arbitrary-precision number
-// it was built from; the 32-bit float is computed when asked for.
+// it was built from; the 32-bit float is computed when asked for (see
+// FloatValueBase).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "framework/attr/value.h"
 #include "framework/attr/value_state.h"
 #include "framework/types/basetypes/float32_valuable.h"
+#include "framework/types/basetypes/float_value_base.h"
 #include "protocol/ovtypes/number.h"
 
 namespace basetypes {
 
-class Float32Value final : public attr::Value,
+class Float32Value final : public FloatValueBase<Float32Value, float>,
                            public Float32Valuable,
                            public Float32ValuableWithSemanticEquals {
  public:
   // The null value.
   Float32Value() = default;
 
-  // Same state and, when known, an exact comparison of the held numbers.
-  bool Equal(const attr::Value& other) const override;
-  bool IsNull() const override { return state_ == attr::ValueState::kNull; }
-  bool IsUnknown() const override { return state_ == attr::ValueState::kUnknown; }
-  // The 32-bit float as %f prints it (1.500000), "<null>" or "<unknown>".
-  std::string String() const override;
-  zestor::Result<ovtypes::Value> ToOrvaneValue(const zestor::Context& ctx) const override;
   attr::AnyType Type(const zestor::Context& ctx) const override;
   std::string TypeName() const override { return "basetypes.Float32Value"; }
   std::pair<Float32Value, diag::Diagnostics> ToFloat32Value(
@@ -39,23 +33,16 @@ class Float32Value final : public attr::Value,
 
   // The held number rounded to the nearest 32-bit float; 0 when null or
   // unknown.
-  float ValueFloat32() const;
+  float ValueFloat32() const { return Rounded(); }
   // None when null; 0 when unknown; otherwise the rounded number.
-  std::optional<float> ValueFloat32Pointer() const;
-  // The held number itself; none when null or unknown.
-  const std::optional<ovtypes::Number>& ValueBigFloat() const { return value_; }
-
-  attr::ValueState state() const { return state_; }
+  std::optional<float> ValueFloat32Pointer() const { return RoundedPointer(); }
 
  private:
   friend Float32Value NewFloat32Unknown();
   friend Float32Value NewFloat32Value(float value);
   friend Float32Value NewFloat32ValueFromNumber(ovtypes::Number value);
   Float32Value(attr::ValueState state, std::optional<ovtypes::Number> value)
-      : state_(state), value_(std::move(value)) {}
-
-  attr::ValueState state_ = attr::ValueState::kNull;
-  std::optional<ovtypes::Number> value_;
+      : FloatValueBase(state, std::move(value)) {}
 };
 
 Float32Value NewFloat32Null();

@@ -6,22 +6,18 @@
 #include <string>
 #include <utility>
 
-#include "framework/attr/type.h"
 #include "framework/attr/xattr/type_with_validate.h"
 #include "framework/types/basetypes/float64_valuable.h"
 #include "framework/types/basetypes/float64_value.h"
+#include "framework/types/basetypes/float_type_base.h"
 
 namespace basetypes {
 
-class Float64Type final : public attr::Type, public Float64Typable, public xattr::TypeWithValidate {
+class Float64Type final : public FloatTypeBase<Float64Type>,
+                          public Float64Typable,
+                          public xattr::TypeWithValidate {
  public:
-  // Takes no step: "cannot apply AttributePathStep %T to basetypes.Float64Type".
-  zestor::Result<attr::AnyType> ApplyOrvane5AttributePathStep(
-      const ovtypes::AttributePathStep& step) const override;
-  // Equal to any Float64Type.
-  bool Equal(const attr::Type& other) const override;
   std::string String() const override { return "basetypes.Float64Type"; }
-  ovtypes::Type OrvaneType(const zestor::Context& ctx) const override;
   zestor::Result<attr::AnyValue> ValueFromOrvane(const zestor::Context& ctx,
                                                  const ovtypes::Value& value) const override;
   attr::AnyValue ValueType(const zestor::Context& ctx) const override;

@@ -1,33 +1,27 @@
 // Float64Value: a framework 64-bit floating-point number, null (the zero
 // value), unknown or known. A known value keeps the arbitrary-precision number
-// it was built from; the 64-bit float is computed when asked for.
+// it was built from; the 64-bit float is computed when asked for (see
+// FloatValueBase).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "framework/attr/value.h"
 #include "framework/attr/value_state.h"
 #include "framework/types/basetypes/float64_valuable.h"
+#include "framework/types/basetypes/float_value_base.h"
 #include "protocol/ovtypes/number.h"
 
 namespace basetypes {
 
-class Float64Value final : public attr::Value,
+class Float64Value final : public FloatValueBase<Float64Value, double>,
                            public Float64Valuable,
                            public Float64ValuableWithSemanticEquals {
  public:
   // The null value.
   Float64Value() = default;
 
-  // Same state and, when known, an exact comparison of the held numbers.
-  bool Equal(const attr::Value& other) const override;
-  bool IsNull() const override { return state_ == attr::ValueState::kNull; }
-  bool IsUnknown() const override { return state_ == attr::ValueState::kUnknown; }
-  // The 64-bit float as %f prints it (1.500000), "<null>" or "<unknown>".
-  std::string String() const override;
-  zestor::Result<ovtypes::Value> ToOrvaneValue(const zestor::Context& ctx) const override;
   attr::AnyType Type(const zestor::Context& ctx) const override;
   std::string TypeName() const override { return "basetypes.Float64Value"; }
   std::pair<Float64Value, diag::Diagnostics> ToFloat64Value(
@@ -39,23 +33,16 @@ class Float64Value final : public attr::Value,
 
   // The held number rounded to the nearest 64-bit float; 0 when null or
   // unknown.
-  double ValueFloat64() const;
+  double ValueFloat64() const { return Rounded(); }
   // None when null; 0 when unknown; otherwise the rounded number.
-  std::optional<double> ValueFloat64Pointer() const;
-  // The held number itself; none when null or unknown.
-  const std::optional<ovtypes::Number>& ValueBigFloat() const { return value_; }
-
-  attr::ValueState state() const { return state_; }
+  std::optional<double> ValueFloat64Pointer() const { return RoundedPointer(); }
 
  private:
   friend Float64Value NewFloat64Unknown();
   friend Float64Value NewFloat64Value(double value);
   friend Float64Value NewFloat64ValueFromNumber(ovtypes::Number value);
   Float64Value(attr::ValueState state, std::optional<ovtypes::Number> value)
-      : state_(state), value_(std::move(value)) {}
-
-  attr::ValueState state_ = attr::ValueState::kNull;
-  std::optional<ovtypes::Number> value_;
+      : FloatValueBase(state, std::move(value)) {}
 };
 
 Float64Value NewFloat64Null();

@@ -1,6 +1,5 @@
 // ListValue: a framework list of elements of one element type, null (the
-// zero value), unknown or known. Elements are held through shared immutable
-// handles, so copies are cheap.
+// zero value), unknown or known (see CollectionValueBase).
 #pragma once
 
 #include <map>
@@ -8,36 +7,26 @@
 #include <utility>
 #include <vector>
 
-#include "framework/attr/value.h"
 #include "framework/attr/value_state.h"
 #include "framework/diag/diagnostics.h"
+#include "framework/types/basetypes/collection_value_base.h"
 #include "framework/types/basetypes/list_valuable.h"
 
 namespace basetypes {
 
-class ListValue final : public attr::Value, public ListValuable {
+class ListValue final : public CollectionValueBase<ListValue>, public ListValuable {
  public:
-  using ElementContainer = std::vector<attr::AnyValue>;
-
   // The null value without an element type.
   ListValue() = default;
 
-  bool Equal(const attr::Value& other) const override;
-  bool IsNull() const override { return state_ == attr::ValueState::kNull; }
-  bool IsUnknown() const override { return state_ == attr::ValueState::kUnknown; }
-  std::string String() const override;
-  zestor::Result<ovtypes::Value> ToOrvaneValue(const zestor::Context& ctx) const override;
   // ListType of the element type.
   attr::AnyType Type(const zestor::Context& ctx) const override;
   std::string TypeName() const override { return "basetypes.ListValue"; }
   std::pair<ListValue, diag::Diagnostics> ToListValue(const zestor::Context& ctx) const override;
 
-  // A copy of the elements (none when null or unknown).
-  ElementContainer Elements() const { return elements_; }
-  // The element type as given (may be absent).
-  const attr::AnyType& ElementType() const { return element_type_; }
-
-  attr::ValueState state() const { return state_; }
+  static ovtypes::Type WireType(ovtypes::Type element);
+  // Pairwise equal, in order.
+  static bool SameElements(const ElementContainer& mine, const ElementContainer& theirs);
 
  private:
   friend ListValue NewListNull(attr::AnyType element_type);
@@ -45,11 +34,7 @@ class ListValue final : public attr::Value, public ListValuable {
   friend std::pair<ListValue, diag::Diagnostics> NewListValue(attr::AnyType element_type,
                                                               ElementContainer elements);
   ListValue(ElementContainer elements, attr::AnyType element_type, attr::ValueState state)
-      : elements_(std::move(elements)), element_type_(std::move(element_type)), state_(state) {}
-
-  ElementContainer elements_;
-  attr::AnyType element_type_;
-  attr::ValueState state_ = attr::ValueState::kNull;
+      : CollectionValueBase(std::move(elements), std::move(element_type), state) {}
 };
 
 ListValue NewListNull(attr::AnyType element_type);

@@ -164,11 +164,6 @@ TEST(PrimitiveTypeTest, ContractAndRendering) {
     EXPECT_EQ(zero->TypeName(), c.value_class);
     EXPECT_TRUE(zero->IsNull());
     EXPECT_TRUE(zero->Type(kCtx)->Equal(*c.type));
-    // Every value of the class hands out the same instance, with no
-    // reference count to keep.
-    const attr::AnyType first = zero->Type(kCtx);
-    EXPECT_EQ(c.type->ValueType(kCtx)->Type(kCtx).get(), first.get());
-    EXPECT_EQ(first.shared().use_count(), 0);
     for (const Case& other : cases) {
       EXPECT_EQ(c.type->Equal(*other.type), &c == &other) << other.text;
     }

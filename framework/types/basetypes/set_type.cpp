@@ -4,62 +4,24 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/text.h"
 #include "framework/diag/with_path.h"
-#include "framework/types/basetypes/missing_type.h"
-#include "framework/types/basetypes/must.h"
-#include "framework/types/basetypes/step_errors.h"
-#include "framework/types/basetypes/validation_detail.h"
 #include "framework/types/basetypes/value_hash.h"
 
 namespace basetypes {
 
-zestor::Result<attr::AnyType> SetType::ApplyOrvane5AttributePathStep(
-    const ovtypes::AttributePathStep& step) const {
-  if (step.As<ovtypes::ElementKeyValue>() == nullptr) return CollectionStepError(step, "SetType");
-  return ElementType();
+bool SetType::IsElementStep(const ovtypes::AttributePathStep& step) {
+  return step.As<ovtypes::ElementKeyValue>() != nullptr;
 }
 
-bool SetType::Equal(const attr::Type& other) const {
-  const auto* theirs = dynamic_cast<const SetType*>(&other);
-  return theirs != nullptr && TypesEqual(elem_type_, theirs->elem_type_);
+SetValue SetType::Null(attr::AnyType element_type) { return NewSetNull(std::move(element_type)); }
+
+SetValue SetType::Unknown(attr::AnyType element_type) {
+  return NewSetUnknown(std::move(element_type));
 }
 
-std::string SetType::String() const { return "types.SetType[" + ElementType()->String() + "]"; }
-
-ovtypes::Type SetType::OrvaneType(const zestor::Context& ctx) const {
-  return ovtypes::Set(ElementType()->OrvaneType(ctx));
-}
-
-zestor::Result<attr::AnyValue> SetType::ValueFromOrvane(const zestor::Context& ctx,
-                                                        const ovtypes::Value& value) const {
-  const attr::AnyType element_type = ElementType();
-  if (!value.Type().IsValid()) return attr::AnyValue(NewSetNull(element_type));
-  const ovtypes::Type want = OrvaneType(ctx);
-  if (!value.Type().Equal(want)) {
-    return zestor::Error::New(zestor::Format(
-        "can't use %s as value of Set with ElementType %s, can only use %s values",
-        value.String().c_str(), element_type->TypeName().c_str(), want.String().c_str()));
-  }
-  if (!value.IsKnown()) return attr::AnyValue(NewSetUnknown(element_type));
-  if (value.IsNull()) return attr::AnyValue(NewSetNull(element_type));
-  std::vector<ovtypes::Value> wire_elements;
-  ZESTOR_RETURN_IF_ERROR(value.As(&wire_elements));
-  SetValue::ElementContainer elements;
-  elements.reserve(wire_elements.size());
-  for (const ovtypes::Value& wire : wire_elements) {
-    ZESTOR_ASSIGN_OR_RETURN(attr::AnyValue element, element_type->ValueFromOrvane(ctx, wire));
-    elements.push_back(std::move(element));
-  }
-  // The checked constructor: a malformed element type must fail the
-  // conversion, never stop the process.
-  auto [list, diags] = NewSetValue(element_type, std::move(elements));
-  if (diags.HasError()) return ConstructorError("NewSetValue", diags);
-  return attr::AnyValue(std::move(list));
-}
-
-attr::AnyValue SetType::ValueType(const zestor::Context&) const {
-  return NewSetNull(ElementType());
+std::pair<SetValue, diag::Diagnostics> SetType::Known(attr::AnyType element_type,
+                                                      SetValue::ElementContainer elements) {
+  return NewSetValue(std::move(element_type), std::move(elements));
 }
 
 std::pair<attr::AnyValue, diag::Diagnostics> SetType::ValueFromSet(const zestor::Context&,
@@ -71,20 +33,10 @@ diag::Diagnostics SetType::Validate(const zestor::Context& ctx, const ovtypes::V
                                     const path::Path& path) const {
   static constexpr char kSummary[] = "Set Type Validation Error";
   diag::Diagnostics diags;
-  if (!value.Type().IsValid()) return diags;
-  if (!value.Type().Is(ovtypes::SetKind())) {
-    diags.AddAttributeError(path, kSummary,
-                            std::string(kValidationDetailPrefix) +
-                                zestor::Format("expected Set value, received %s with value: %s",
-                                               "ovtypes.Value", value.String().c_str()));
-    return diags;
-  }
-  if (!value.IsKnown() || value.IsNull()) return diags;
-  std::vector<ovtypes::Value> elements;
-  if (zestor::Error err = value.As(&elements)) {
-    diags.AddAttributeError(path, kSummary, std::string(kValidationDetailPrefix) + err.Message());
-    return diags;
-  }
+  const std::optional<std::vector<ovtypes::Value>> wire_elements =
+      WireCollectionElements(value, ovtypes::SetKind(), kKind, kSummary, path, diags);
+  if (!wire_elements) return diags;
+  const std::vector<ovtypes::Value>& elements = *wire_elements;
   const attr::AnyType element_type = ElementType();
   const auto* validatable = element_type.As<xattr::TypeWithValidate>();
 
@@ -128,12 +80,6 @@ diag::Diagnostics SetType::Validate(const zestor::Context& ctx, const ovtypes::V
     }
   }
   return diag::Diagnostics(std::move(found));
-}
-
-attr::AnyType SetType::ElementType() const { return TypeOrMissing(elem_type_); }
-
-attr::AnyType SetType::WithElementType(attr::AnyType element_type) const {
-  return SetType(std::move(element_type));
 }
 
 }  // namespace basetypes

@@ -1,6 +1,6 @@
 // SetValue: a framework set of elements of one element type, null (the zero
-// value), unknown or known. Order and duplicates are kept as given; Equal
-// ignores the order. Elements are shared immutable handles: copies are cheap.
+// value), unknown or known (see CollectionValueBase). Order and duplicates are
+// kept as given; Equal ignores the order.
 #pragma once
 
 #include <map>
@@ -8,36 +8,26 @@
 #include <utility>
 #include <vector>
 
-#include "framework/attr/value.h"
 #include "framework/attr/value_state.h"
 #include "framework/diag/diagnostics.h"
+#include "framework/types/basetypes/collection_value_base.h"
 #include "framework/types/basetypes/set_valuable.h"
 
 namespace basetypes {
 
-class SetValue final : public attr::Value, public SetValuable {
+class SetValue final : public CollectionValueBase<SetValue>, public SetValuable {
  public:
-  using ElementContainer = std::vector<attr::AnyValue>;
-
   // The null value without an element type.
   SetValue() = default;
 
-  bool Equal(const attr::Value& other) const override;
-  bool IsNull() const override { return state_ == attr::ValueState::kNull; }
-  bool IsUnknown() const override { return state_ == attr::ValueState::kUnknown; }
-  std::string String() const override;
-  zestor::Result<ovtypes::Value> ToOrvaneValue(const zestor::Context& ctx) const override;
   // SetType of the element type.
   attr::AnyType Type(const zestor::Context& ctx) const override;
   std::string TypeName() const override { return "basetypes.SetValue"; }
   std::pair<SetValue, diag::Diagnostics> ToSetValue(const zestor::Context& ctx) const override;
 
-  // A copy of the elements (none when null or unknown).
-  ElementContainer Elements() const { return elements_; }
-  // The element type as given (may be absent).
-  const attr::AnyType& ElementType() const { return element_type_; }
-
-  attr::ValueState state() const { return state_; }
+  static ovtypes::Type WireType(ovtypes::Type element);
+  // Each element equals some element of the other.
+  static bool SameElements(const ElementContainer& mine, const ElementContainer& theirs);
 
  private:
   friend SetValue NewSetNull(attr::AnyType element_type);
@@ -45,11 +35,7 @@ class SetValue final : public attr::Value, public SetValuable {
   friend std::pair<SetValue, diag::Diagnostics> NewSetValue(attr::AnyType element_type,
                                                             ElementContainer elements);
   SetValue(ElementContainer elements, attr::AnyType element_type, attr::ValueState state)
-      : elements_(std::move(elements)), element_type_(std::move(element_type)), state_(state) {}
-
-  ElementContainer elements_;
-  attr::AnyType element_type_;
-  attr::ValueState state_ = attr::ValueState::kNull;
+      : CollectionValueBase(std::move(elements), std::move(element_type), state) {}
 };
 
 SetValue NewSetNull(attr::AnyType element_type);

@@ -1,5 +1,7 @@
 #include "framework/types/basetypes/string_type.h"
 
+#include <utility>
+
 #include "framework/types/basetypes/step_errors.h"
 
 namespace basetypes {
@@ -21,7 +23,7 @@ zestor::Result<attr::AnyValue> StringType::ValueFromOrvane(const zestor::Context
   if (value.IsNull()) return attr::AnyValue(NewStringNull());
   std::string payload;
   ZESTOR_RETURN_IF_ERROR(value.As(&payload));
-  return attr::AnyValue(NewStringValue(payload));
+  return attr::AnyValue(NewStringValue(std::move(payload)));
 }
 
 attr::AnyValue StringType::ValueType(const zestor::Context&) const { return NewStringNull(); }

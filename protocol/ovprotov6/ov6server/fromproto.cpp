@@ -1,6 +1,7 @@
 #include "protocol/ovprotov6/ov6server/fromproto.h"
 
 #include <string>
+#include <utility>
 
 namespace ov6server::fromproto {
 namespace {
@@ -32,6 +33,13 @@ ovprotov6::DynamicValue DynamicValue(const ovplugin6::DynamicValue& in) {
   ovprotov6::DynamicValue out;
   if (!in.msgpack().empty()) out.MsgPack = in.msgpack();
   if (!in.json().empty()) out.JSON = in.json();
+  return out;
+}
+
+ovprotov6::DynamicValue DynamicValue(ovplugin6::DynamicValue&& in) {
+  ovprotov6::DynamicValue out;
+  if (!in.msgpack().empty()) out.MsgPack = std::move(*in.mutable_msgpack());
+  if (!in.json().empty()) out.JSON = std::move(*in.mutable_json());
   return out;
 }
 
@@ -76,13 +84,17 @@ ovprotov6::GetFunctionsRequest GetFunctionsRequest(const ovplugin6::GetFunctions
 }
 
 ovprotov6::CallFunctionRequest CallFunctionRequest(const ovplugin6::CallFunction_Request& in) {
+  return CallFunctionRequest(ovplugin6::CallFunction_Request(in));
+}
+
+ovprotov6::CallFunctionRequest CallFunctionRequest(ovplugin6::CallFunction_Request&& in) {
   ovprotov6::CallFunctionRequest out;
-  out.Name = in.name();
+  out.Name = std::move(*in.mutable_name());
   out.Arguments.reserve(static_cast<size_t>(in.arguments_size()));
   // A repeated message field holds no absent entries on the wire: each
   // element decodes to a (possibly empty) message.
-  for (const ovplugin6::DynamicValue& argument : in.arguments()) {
-    out.Arguments.emplace_back(DynamicValue(argument));
+  for (ovplugin6::DynamicValue& argument : *in.mutable_arguments()) {
+    out.Arguments.emplace_back(DynamicValue(std::move(argument)));
   }
   return out;
 }

@@ -14,6 +14,8 @@ namespace ov6server::fromproto {
 // Empty bytes on the wire are indistinguishable from unset ones; both become
 // an absent field.
 ovprotov6::DynamicValue DynamicValue(const ovplugin6::DynamicValue& in);
+// The same, taking the bytes over from `in` instead of copying them.
+ovprotov6::DynamicValue DynamicValue(ovplugin6::DynamicValue&& in);
 ovprotov6::RawState RawState(const ovplugin6::RawState& in);
 
 ovprotov6::GetMetadataRequest GetMetadataRequest(const ovplugin6::GetMetadata_Request& in);
@@ -25,6 +27,9 @@ ovprotov6::ConfigureProviderRequest ConfigureProviderRequest(
     const ovplugin6::ConfigureProvider_Request& in);
 ovprotov6::GetFunctionsRequest GetFunctionsRequest(const ovplugin6::GetFunctions_Request& in);
 ovprotov6::CallFunctionRequest CallFunctionRequest(const ovplugin6::CallFunction_Request& in);
+// The same, taking the arguments' bytes over from `in`: an argument may be
+// hundreds of megabytes, and the server has no further use for the message.
+ovprotov6::CallFunctionRequest CallFunctionRequest(ovplugin6::CallFunction_Request&& in);
 ovprotov6::StopProviderRequest StopProviderRequest(const ovplugin6::StopProvider_Request& in);
 
 ovprotov6::ValidateResourceConfigRequest ValidateResourceConfigRequest(

@@ -1,5 +1,7 @@
 // The provider-level handlers: metadata, schemas, provider configuration,
 // functions and stop.
+#include <utility>
+
 #include "logging/value.h"
 #include "protocol/internal/logging/protocol_context.h"
 #include "protocol/ovprotov6/ov6server/fromproto.h"
@@ -90,7 +92,12 @@ grpc::Status Server::CallFunction(grpc::ServerContext* context,
                                   const ovplugin6::CallFunction_Request* request,
                                   ovplugin6::CallFunction_Response* response) {
   Call call(*this, context, "CallFunction", TypeField::kNone, "");
-  ovprotov6::CallFunctionRequest record = fromproto::CallFunctionRequest(Or(request));
+  // The message is this call's own and is not read again after the handler:
+  // its arguments are taken over instead of copied (they may be hundreds of
+  // megabytes).
+  ovplugin6::CallFunction_Request taken;
+  if (request != nullptr) taken.Swap(const_cast<ovplugin6::CallFunction_Request*>(request));
+  ovprotov6::CallFunctionRequest record = fromproto::CallFunctionRequest(std::move(taken));
   for (size_t i = 0; i < record.Arguments.size(); ++i) {
     call.RequestData("Arguments_" + std::to_string(i), record.Arguments[i]);
   }

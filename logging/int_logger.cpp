@@ -230,7 +230,9 @@ void IntLogger::Write(Level level, std::string_view message, std::span<const Arg
       out += 'm';
     }
     if (json_) {
-      FormatJSON(out, record, *time_layout_, json_escape_enabled_, scratch);
+      const zestor::HtmlEscaping html =
+          json_escape_enabled_ ? zestor::HtmlEscaping::kEscape : zestor::HtmlEscaping::kKeep;
+      FormatJSON(out, record, *time_layout_, html, scratch);
     } else {
       FormatLine(out, record, LineStyle{time_layout_.get(), header, field});
     }

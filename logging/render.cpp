@@ -221,7 +221,7 @@ std::string ToText(const Arg& arg) {
   return out;
 }
 
-bool AppendJSONValue(std::string& out, const Arg& a, bool escape_html) {
+bool AppendJSONValue(std::string& out, const Arg& a, zestor::HtmlEscaping html) {
   switch (a.kind()) {
     case ValueKind::kNull:
       out += "null";
@@ -229,7 +229,7 @@ bool AppendJSONValue(std::string& out, const Arg& a, bool escape_html) {
     case ValueKind::kText:
     case ValueKind::kQuote:
     case ValueKind::kStacktrace:
-      AppendJSONString(out, a.text(), escape_html);
+      zestor::AppendJSONString(out, a.text(), html);
       return true;
     case ValueKind::kInt:
       AppendJSONInt(out, a.int_value());
@@ -250,7 +250,7 @@ bool AppendJSONValue(std::string& out, const Arg& a, bool escape_html) {
       return true;
     case ValueKind::kError:
       if (a.error()) {
-        AppendJSONString(out, a.error().Message(), escape_html);
+        zestor::AppendJSONString(out, a.error().Message(), html);
       } else {
         out += "null";
       }
@@ -258,13 +258,13 @@ bool AppendJSONValue(std::string& out, const Arg& a, bool escape_html) {
     case ValueKind::kTime: {
       std::string text;
       Rfc3339Nano().Append(text, a.time());
-      AppendJSONString(out, text, escape_html);
+      zestor::AppendJSONString(out, text, html);
       return true;
     }
     case ValueKind::kFormat: {
       std::string text;
       AppendText(text, a);
-      AppendJSONString(out, text, escape_html);
+      zestor::AppendJSONString(out, text, html);
       return true;
     }
     case ValueKind::kList:
@@ -277,7 +277,7 @@ bool AppendJSONValue(std::string& out, const Arg& a, bool escape_html) {
         out += '[';
         for (size_t i = 0; i < v.list().size(); ++i) {
           if (i > 0) out += ',';
-          if (!AppendJSONValue(out, ViewOf(v.list()[i]), escape_html)) return false;
+          if (!AppendJSONValue(out, ViewOf(v.list()[i]), html)) return false;
         }
         out += ']';
         return true;
@@ -286,14 +286,14 @@ bool AppendJSONValue(std::string& out, const Arg& a, bool escape_html) {
         out += '{';
         for (size_t i = 0; i < v.map().size(); ++i) {
           if (i > 0) out += ',';
-          AppendJSONString(out, v.map()[i].key, escape_html);
+          zestor::AppendJSONString(out, v.map()[i].key, html);
           out += ':';
-          if (!AppendJSONValue(out, ViewOf(v.map()[i].value), escape_html)) return false;
+          if (!AppendJSONValue(out, ViewOf(v.map()[i].value), html)) return false;
         }
         out += '}';
         return true;
       }
-      return AppendJSONValue(out, ViewOf(v), escape_html);
+      return AppendJSONValue(out, ViewOf(v), html);
     }
   }
   return true;

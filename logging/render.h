@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/json_string.h"
 #include "logging/value.h"
 
 namespace logging {
@@ -27,7 +28,7 @@ void AppendFormatted(std::string& out, std::string_view format, std::span<const 
 // Appends the JSON form of `arg`. Returns false when the value has no JSON
 // form (a NaN or infinite float, directly or inside a list or map); what was
 // appended is then unspecified.
-bool AppendJSONValue(std::string& out, const Arg& arg, bool escape_html);
+bool AppendJSONValue(std::string& out, const Arg& arg, zestor::HtmlEscaping html);
 
 // The shortest round-trip float in the general text form.
 void AppendShortestFloat(std::string& out, double value);

@@ -90,11 +90,11 @@ TEST(RenderTest, JsonValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
     std::string out;
-    EXPECT_TRUE(AppendJSONValue(out, c.in, true));
+    EXPECT_TRUE(AppendJSONValue(out, c.in, zestor::HtmlEscaping::kEscape));
     EXPECT_EQ(out, c.want);
   }
   std::string out;
-  EXPECT_FALSE(AppendJSONValue(out, Arg(std::nan("")), true));
+  EXPECT_FALSE(AppendJSONValue(out, Arg(std::nan("")), zestor::HtmlEscaping::kEscape));
 }
 
 }  // namespace

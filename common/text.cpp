@@ -6,12 +6,9 @@
 #include <cstdio>
 
 namespace zestor {
-namespace {
 
-// Printable as the quoting rules see it: letters, marks, numbers, punctuation,
-// symbols and the ASCII blank.
 bool IsPrintable(char32_t cp) {
-  if (cp == U' ') return true;
+  if (cp < 0x80) return cp >= 0x20 && cp < 0x7F;
   switch (u_charType(static_cast<UChar32>(cp))) {
     case U_UPPERCASE_LETTER:
     case U_LOWERCASE_LETTER:
@@ -41,12 +38,17 @@ bool IsPrintable(char32_t cp) {
   }
 }
 
-void AppendHex(std::string& out, uint32_t value, int digits) {
+void AppendHexDigits(std::string& out, uint32_t value, int digits) {
   static constexpr char kHex[] = "0123456789abcdef";
   for (int i = digits - 1; i >= 0; --i) out += kHex[(value >> (4 * i)) & 0xF];
 }
 
-}  // namespace
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 char32_t DecodeUtf8(std::string_view s, size_t pos, size_t& size) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
@@ -114,7 +116,7 @@ std::string Quote(std::string_view s) {
     const bool invalid = cp == 0xFFFD && n == 1 && static_cast<unsigned char>(s[i]) >= 0x80;
     if (invalid) {
       out += "\\x";
-      AppendHex(out, static_cast<unsigned char>(s[i]), 2);
+      AppendHexDigits(out, static_cast<unsigned char>(s[i]), 2);
     } else if (cp == '"' || cp == '\\') {
       out += '\\';
       out += static_cast<char>(cp);
@@ -146,13 +148,13 @@ std::string Quote(std::string_view s) {
         default:
           if (cp < 0x20 || cp == 0x7F) {
             out += "\\x";
-            AppendHex(out, cp, 2);
+            AppendHexDigits(out, cp, 2);
           } else if (cp < 0x10000) {
             out += "\\u";
-            AppendHex(out, cp, 4);
+            AppendHexDigits(out, cp, 4);
           } else {
             out += "\\U";
-            AppendHex(out, cp, 8);
+            AppendHexDigits(out, cp, 8);
           }
       }
     }

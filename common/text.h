@@ -27,4 +27,15 @@ char32_t DecodeUtf8(std::string_view text, size_t pos, size_t& size);
 // Appends the UTF-8 encoding of `cp` to `out`.
 void AppendUtf8(std::string& out, char32_t cp);
 
+// Whether `cp` is printable as the quoting rules see it: a letter, mark,
+// number, punctuation, symbol or the ASCII blank (so not DEL, nor any other
+// control, separator or format character).
+bool IsPrintable(char32_t cp);
+
+// Appends the low `digits` hexadecimal digits of `value`, in lower case.
+void AppendHexDigits(std::string& out, uint32_t value, int digits);
+
+// The value of the hexadecimal digit `c` (either case), or -1.
+int HexDigitValue(char c);
+
 }  // namespace zestor

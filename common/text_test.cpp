@@ -42,6 +42,32 @@ TEST(Utf8Test, ValidityAndDecoding) {
   EXPECT_EQ(out, "\xf0\x9f\x98\x80");
 }
 
+TEST(PrintableTest, AsTheQuotingRulesSeeIt) {
+  const struct {
+    char32_t cp;
+    bool want;
+  } cases[] = {
+      {U' ', true},       {U'~', true},          {U'\x1f', false},   {U'\x7f', false},
+      {U'\u00a0', false}, {U'\u00e9', true},     {U'\u2028', false}, {U'\u200b', false},
+      {U'\u20ac', true},  {U'\U0001F600', true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<uint32_t>(c.cp));
+    EXPECT_EQ(IsPrintable(c.cp), c.want);
+  }
+}
+
+TEST(HexTest, DigitsBothWays) {
+  std::string out;
+  AppendHexDigits(out, 0x7f, 2);
+  AppendHexDigits(out, 0xABCDEF, 4);  // only the low digits
+  EXPECT_EQ(out, "7fcdef");
+  EXPECT_EQ(HexDigitValue('0'), 0);
+  EXPECT_EQ(HexDigitValue('f'), 15);
+  EXPECT_EQ(HexDigitValue('F'), 15);
+  EXPECT_EQ(HexDigitValue('g'), -1);
+}
+
 TEST(FormatTest, Printf) { EXPECT_EQ(Format("%s=%d %x", "k", 42, 255), "k=42 ff"); }
 
 }  // namespace

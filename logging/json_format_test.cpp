@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/text.h"
 #include "logging/logger.h"
 #include "logging/test_json.h"
 #include "logging/test_support.h"
@@ -195,8 +196,6 @@ TEST_F(JsonFormatTest, WarningAmongAllFixedMembers) {
 }  // namespace logging
 
 #include <random>
-
-#include "common/text.h"
 
 namespace logging {
 namespace {

@@ -1,6 +1,4 @@
 // The human-readable line form of a record.
-#include <unicode/uchar.h>
-
 #include "common/text.h"
 #include "logging/record.h"
 #include "logging/render.h"
@@ -12,51 +10,15 @@ constexpr std::string_view kReset = "\x1b[0m";
 constexpr std::string_view kKeyColor = "\x1b[2;1m";  // faint, bold
 constexpr std::string_view kFaint = "\x1b[2m";
 
-// Letters, marks, numbers, punctuation, symbols and the ASCII blank.
-bool IsPrintable(char32_t cp) {
-  if (cp < 0x80) return cp >= 0x20 && cp < 0x7F;
-  switch (u_charType(static_cast<UChar32>(cp))) {
-    case U_UPPERCASE_LETTER:
-    case U_LOWERCASE_LETTER:
-    case U_TITLECASE_LETTER:
-    case U_MODIFIER_LETTER:
-    case U_OTHER_LETTER:
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_COMBINING_SPACING_MARK:
-    case U_DECIMAL_DIGIT_NUMBER:
-    case U_LETTER_NUMBER:
-    case U_OTHER_NUMBER:
-    case U_CONNECTOR_PUNCTUATION:
-    case U_DASH_PUNCTUATION:
-    case U_START_PUNCTUATION:
-    case U_END_PUNCTUATION:
-    case U_INITIAL_PUNCTUATION:
-    case U_FINAL_PUNCTUATION:
-    case U_OTHER_PUNCTUATION:
-    case U_MATH_SYMBOL:
-    case U_CURRENCY_SYMBOL:
-    case U_MODIFIER_SYMBOL:
-    case U_OTHER_SYMBOL:
-      return true;
-    default:
-      return false;
-  }
-}
-
-void AppendHexDigits(std::string& out, uint32_t v, int digits) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (int i = digits - 1; i >= 0; --i) out += kHex[(v >> (4 * i)) & 0xF];
-}
-
 // Writes `text` with the line escaping rules; double quotes become \" only
-// when `escape_quotes`.
+// when `escape_quotes`. Unlike zestor::Quote, the line format leaves the
+// backslash as it is, writes DEL as \u007f and an invalid byte as U+FFFD.
 void AppendEscaped(std::string& out, std::string_view text, bool escape_quotes) {
   bool plain = true;
   for (size_t i = 0; i < text.size() && plain;) {
     size_t size = 1;
     const char32_t cp = zestor::DecodeUtf8(text, i, size);
-    if (cp == '"' || !IsPrintable(cp) || (cp == 0xFFFD && size == 1)) plain = false;
+    if (cp == '"' || !zestor::IsPrintable(cp) || (cp == 0xFFFD && size == 1)) plain = false;
     i += size;
   }
   if (plain) {
@@ -69,7 +31,7 @@ void AppendEscaped(std::string& out, std::string_view text, bool escape_quotes) 
     i += size;
     if (cp == '"') {
       out += escape_quotes ? "\\\"" : "\"";
-    } else if (IsPrintable(cp)) {
+    } else if (zestor::IsPrintable(cp)) {
       zestor::AppendUtf8(out, cp);  // an invalid byte is written as U+FFFD
     } else {
       switch (cp) {
@@ -97,15 +59,15 @@ void AppendEscaped(std::string& out, std::string_view text, bool escape_quotes) 
         default:
           if (cp < 0x20) {
             out += "\\x";
-            AppendHexDigits(out, static_cast<uint32_t>(cp), 2);
+            zestor::AppendHexDigits(out, static_cast<uint32_t>(cp), 2);
           } else if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
             out += "\\ufffd";
           } else if (cp > 0xFFFF) {
             out += "\\U";
-            AppendHexDigits(out, static_cast<uint32_t>(cp), 8);
+            zestor::AppendHexDigits(out, static_cast<uint32_t>(cp), 8);
           } else {
             out += "\\u";
-            AppendHexDigits(out, static_cast<uint32_t>(cp), 4);
+            zestor::AppendHexDigits(out, static_cast<uint32_t>(cp), 4);
           }
       }
     }

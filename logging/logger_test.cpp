@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "common/text.h"
 #include "logging/test_json.h"
 #include "logging/test_support.h"
 

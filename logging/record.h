@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/json_string.h"
 #include "logging/level.h"
 #include "logging/logger_options.h"
 #include "logging/time_layout.h"
@@ -86,8 +87,8 @@ void FormatLine(std::string& out, const Record& record, const LineStyle& style);
 // Appends the JSON form of `record` and a line end. When a value has no JSON
 // form, appends instead the fixed members with "@warn". `scratch` is reused
 // storage for texts built on the way.
-void FormatJSON(std::string& out, const Record& record, const TimeLayout& layout, bool escape_html,
-                std::string& scratch);
+void FormatJSON(std::string& out, const Record& record, const TimeLayout& layout,
+                zestor::HtmlEscaping html, std::string& scratch);
 
 // The ANSI colour code of a level, or nullptr for levels without one.
 const char* LevelColorCode(Level level);

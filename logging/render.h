@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/json_string.h"
 #include "logging/value.h"
 
 namespace logging {
@@ -21,15 +22,15 @@ Arg ViewOf(const Value& value);
 void AppendText(std::string& out, const Arg& arg);
 std::string ToText(const Arg& arg);
 
-// printf-style formatting over Args; see Format() in value.h for the verbs.
-void AppendFormatted(std::string& out, std::string_view format, std::span<const Arg> args);
-
 // Appends the JSON form of `arg`. Returns false when the value has no JSON
 // form (a NaN or infinite float, directly or inside a list or map); what was
 // appended is then unspecified.
-bool AppendJSONValue(std::string& out, const Arg& arg, bool escape_html);
+bool AppendJSONValue(std::string& out, const Arg& arg, zestor::HtmlEscaping html);
 
 // The shortest round-trip float in the general text form.
 void AppendShortestFloat(std::string& out, double value);
+
+// Appends `value` in `base` (2 to 16), with upper-case digits when `upper`.
+void AppendUnsigned(std::string& out, uint64_t value, int base, bool upper = false);
 
 }  // namespace logging

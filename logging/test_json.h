@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/text.h"
+#include "common/json_string.h"
 
 namespace logging::testing {
 
@@ -97,76 +97,17 @@ class JsonReader {
     v.text = std::string(s_.substr(start, pos_ - start));
     return true;
   }
-  bool Hex4(uint32_t& out) {
-    if (pos_ + 4 > s_.size()) return false;
-    out = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char c = s_[pos_++];
-      out <<= 4;
-      if (c >= '0' && c <= '9')
-        out |= static_cast<uint32_t>(c - '0');
-      else if (c >= 'a' && c <= 'f')
-        out |= static_cast<uint32_t>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F')
-        out |= static_cast<uint32_t>(c - 'A' + 10);
-      else
-        return false;
-    }
-    return true;
-  }
+  // A string as the logger writes it: valid UTF-8, controls escaped, and
+  // surrogates only in pairs.
   bool String(std::string& out) {
-    ++pos_;  // opening quote
-    while (pos_ < s_.size()) {
-      const char c = s_[pos_++];
-      if (c == '"') return true;
-      if (static_cast<unsigned char>(c) < 0x20) return false;
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      if (pos_ >= s_.size()) return false;
-      const char e = s_[pos_++];
-      switch (e) {
-        case '"':
-          out += '"';
-          break;
-        case '\\':
-          out += '\\';
-          break;
-        case '/':
-          out += '/';
-          break;
-        case 'b':
-          out += '\b';
-          break;
-        case 'f':
-          out += '\f';
-          break;
-        case 'n':
-          out += '\n';
-          break;
-        case 'r':
-          out += '\r';
-          break;
-        case 't':
-          out += '\t';
-          break;
-        case 'u': {
-          uint32_t cp = 0;
-          if (!Hex4(cp)) return false;
-          if (cp >= 0xD800 && cp <= 0xDBFF) {
-            uint32_t low = 0;
-            if (!Literal("\\u") || !Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-          }
-          zestor::AppendUtf8(out, static_cast<char32_t>(cp));
-          break;
-        }
-        default:
-          return false;
-      }
-    }
-    return false;
+    const size_t end = zestor::JSONStringEnd(s_, pos_ + 1);
+    if (end == s_.size()) return false;
+    std::optional<std::string> text =
+        zestor::DecodeJSONString(s_.substr(pos_ + 1, end - pos_ - 1), {});
+    if (!text) return false;
+    out = std::move(*text);
+    pos_ = end + 1;
+    return true;
   }
   bool Array(Json& v, int depth) {
     v.type = Json::Type::kArray;

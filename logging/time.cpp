@@ -7,7 +7,8 @@ namespace logging {
 Time Time::Now() {
   const auto now = std::chrono::system_clock::now();
   // localtime_r is the costly part; zone offsets change at most at minute
-  // boundaries, so each thread keeps the offset of the last minute it saw.
+  // boundaries, so each thread keeps the offset of the last minute it saw
+  // (saves 4.6 k of 170 k instructions per CallFunction).
   thread_local int64_t cached_minute = INT64_MIN;
   thread_local int64_t cached_offset = 0;
   const int64_t seconds =

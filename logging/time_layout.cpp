@@ -198,6 +198,7 @@ void TimeLayout::Append(std::string& out, const Time& time) const {
   // Everything but the fraction changes at most once a second: each thread
   // keeps the text around the fraction for the last second it wrote. For a
   // fraction of fixed width that is one text whose digits are filled in.
+  // Saves 11.6 k of 170 k instructions per CallFunction.
   struct Cache {
     uint64_t layout = 0;
     int64_t second = 0;

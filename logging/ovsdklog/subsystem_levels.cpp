@@ -33,23 +33,6 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-// The cells this thread has looked up before.
-struct ThreadCache {
-  static constexpr int kCapacity = 8;
-  const LevelCell* cells[kCapacity];
-  int count = 0;
-};
-thread_local ThreadCache thread_cache;
-
-// Subsystem names are a few bytes long; a plain loop beats a library call.
-bool SameName(const std::string& a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < b.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 // Negative numbers are kept out: they mean "never created" to readers.
 int32_t LevelNumber(logging::Level level) {
   return std::max<int32_t>(0, static_cast<int32_t>(level));
@@ -100,18 +83,11 @@ void RecordSubsystemLevel(std::string_view subsystem, logging::Level level) {
 }
 
 int32_t SubsystemLevelNumber(std::string_view subsystem) {
-  ThreadCache& cache = thread_cache;
-  for (int i = 0; i < cache.count; ++i) {
-    if (SameName(cache.cells[i]->name, subsystem)) {
-      return cache.cells[i]->level.load(std::memory_order_relaxed);
-    }
-  }
   Registry& registry = TheRegistry();
   std::shared_lock<std::shared_mutex> lock(registry.mu);
   auto it = registry.cells.find(subsystem);
   if (it == registry.cells.end()) return -1;
   const LevelCell* cell = it->second.get();
-  if (cache.count < ThreadCache::kCapacity) cache.cells[cache.count++] = cell;
   return cell->level.load(std::memory_order_relaxed);
 }
 

@@ -1,5 +1,6 @@
 #include "protocol/ovtypes/json_decoder.h"
 
+#include "common/json_string.h"
 #include "common/text.h"
 
 namespace ovtypes {
@@ -7,13 +8,6 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A byte as a quoted character for syntax messages: 'x', or '\xNN' when it is
 // not printable ASCII.
@@ -53,7 +47,7 @@ zestor::Result<size_t> ScanString(std::string_view d, size_t pos) {
     if (e == 'u') {
       for (int i = 1; i <= 4; ++i) {
         if (pos + i >= d.size()) return UnexpectedEnd();
-        if (HexValue(d[pos + i]) < 0) {
+        if (zestor::HexDigitValue(d[pos + i]) < 0) {
           return InvalidCharacter(d[pos + i], "in \\u hexadecimal character escape");
         }
       }
@@ -189,80 +183,17 @@ zestor::Result<size_t> ScanValue(std::string_view d, size_t pos) {
   }
 }
 
-// Unescapes a scanned string literal (quotation marks included).
+// Unescapes a scanned string literal (quotation marks included): the
+// scan has checked its escapes and refused raw controls; invalid UTF-8 and
+// lone surrogates read as U+FFFD.
 std::string Unescape(std::string_view literal) {
-  std::string out;
-  const std::string_view s = literal.substr(1, literal.size() - 2);
-  out.reserve(s.size());
-  const auto hex4 = [&](size_t at) {
-    char32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v = (v << 4) | static_cast<char32_t>(HexValue(s[at + i]));
-    return v;
-  };
-  size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == '\\') {
-      const char e = s[i + 1];
-      i += 2;
-      switch (e) {
-        case 'b':
-          out += '\b';
-          break;
-        case 'f':
-          out += '\f';
-          break;
-        case 'n':
-          out += '\n';
-          break;
-        case 'r':
-          out += '\r';
-          break;
-        case 't':
-          out += '\t';
-          break;
-        case 'u': {
-          char32_t cp = hex4(i);
-          i += 4;
-          if (cp >= 0xD800 && cp <= 0xDBFF) {
-            // A high surrogate pairs only with an escaped low surrogate.
-            if (i + 6 <= s.size() && s[i] == '\\' && s[i + 1] == 'u') {
-              const char32_t low = hex4(i + 2);
-              if (low >= 0xDC00 && low <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                i += 6;
-              } else {
-                cp = 0xFFFD;
-              }
-            } else {
-              cp = 0xFFFD;
-            }
-          } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-          }
-          zestor::AppendUtf8(out, cp);
-          break;
-        }
-        default:  // " \ /
-          out += e;
-      }
-      continue;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    size_t size;
-    const char32_t cp = zestor::DecodeUtf8(s, i, size);
-    if (cp == 0xFFFD && size == 1) {
-      zestor::AppendUtf8(out, 0xFFFD);
-    } else {
-      out.append(s.substr(i, size));
-    }
-    i += size;
-  }
-  return out;
+  using Rules = zestor::JSONStringDecoding;
+  Rules rules;
+  rules.invalid_utf8 = Rules::InvalidUtf8::kReplace;
+  rules.lone_surrogate = Rules::LoneSurrogate::kReplace;
+  std::optional<std::string> text =
+      zestor::DecodeJSONString(literal.substr(1, literal.size() - 2), rules);
+  return text ? std::move(*text) : std::string();  // the scan leaves nothing it refuses
 }
 
 }  // namespace

@@ -5,15 +5,22 @@
 #include <string>
 #include <string_view>
 
+#include "common/json_string.h"
+
 namespace ovtypes {
 
-// Appends `text` as a double-quoted JSON string: quotation mark and reverse
-// solidus escaped; \b \f \n \r \t for those controls and \u00XX for the other
-// control characters; <, > and & as \u003c, \u003e, \u0026; U+2028 and U+2029
-// as \u2028 and \u2029; each byte that is not part of valid UTF-8 as \ufffd.
-void AppendJSONString(std::string& out, std::string_view text);
+// Appends `text` as a double-quoted JSON string with the HTML-sensitive
+// characters escaped (see zestor::AppendJSONString for every rule).
+inline void AppendJSONString(std::string& out, std::string_view text) {
+  zestor::AppendJSONString(out, text, zestor::HtmlEscaping::kEscape);
+}
 
 // The same, as a new string.
-std::string JSONString(std::string_view text);
+inline std::string JSONString(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  AppendJSONString(out, text);
+  return out;
+}
 
 }  // namespace ovtypes

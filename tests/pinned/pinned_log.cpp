@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "logging/json_writer.h"
+#include "common/json_string.h"
 #include "protocol/ovtypes/json_decoder.h"
 
 namespace zestor::pinned {
@@ -19,7 +19,7 @@ constexpr std::string_view kRpcKey = "ov_rpc";
 
 std::string JSONString(std::string_view text) {
   std::string out;
-  logging::AppendJSONString(out, text, /*escape_html=*/false);
+  zestor::AppendJSONString(out, text, zestor::HtmlEscaping::kKeep);
   return out;
 }
 

@@ -1,5 +1,6 @@
 // Test helper: splits logger output into JSON records and reads each flat
-// record into a map from key to value. Strings are unescaped; other values
+// record into a map from key to value. Strings are unescaped (strictly: a
+// string the logger could not have written does not parse); other values
 // (numbers, booleans, null) are kept as their literal text. Nested values are
 // not supported (the records under test have none). A record with a repeated
 // key does not parse.
@@ -9,9 +10,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "common/text.h"
+#include "common/json_string.h"
 
 namespace ovsdklog::testing {
 
@@ -68,46 +70,16 @@ class FlatJsonReader {
     }
     return false;
   }
+  // A string as the logger writes it: valid UTF-8, controls escaped, and
+  // surrogates only in pairs.
   std::optional<std::string> String() {
-    if (!Take('"')) return std::nullopt;
-    std::string out;
-    while (pos_ < text_.size()) {
-      char c = text_[pos_++];
-      if (c == '"') return out;
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      if (pos_ >= text_.size()) return std::nullopt;
-      char e = text_[pos_++];
-      switch (e) {
-        case 'n':
-          out += '\n';
-          break;
-        case 't':
-          out += '\t';
-          break;
-        case 'r':
-          out += '\r';
-          break;
-        case 'b':
-          out += '\b';
-          break;
-        case 'f':
-          out += '\f';
-          break;
-        case 'u': {
-          if (pos_ + 4 > text_.size()) return std::nullopt;
-          char32_t cp = static_cast<char32_t>(std::stoul(text_.substr(pos_, 4), nullptr, 16));
-          pos_ += 4;
-          zestor::AppendUtf8(out, cp);
-          break;
-        }
-        default:
-          out += e;
-      }
-    }
-    return std::nullopt;
+    if (pos_ >= text_.size() || text_[pos_] != '"') return std::nullopt;
+    const size_t end = zestor::JSONStringEnd(text_, pos_ + 1);
+    if (end == text_.size()) return std::nullopt;
+    std::optional<std::string> text =
+        zestor::DecodeJSONString(std::string_view(text_).substr(pos_ + 1, end - pos_ - 1), {});
+    pos_ = end + 1;
+    return text;
   }
 
   const std::string& text_;

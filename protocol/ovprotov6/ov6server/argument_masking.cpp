@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "common/json_string.h"
 #include "common/text.h"
 #include "protocol/ovtypes/msgpack_reader.h"
 
@@ -79,80 +80,16 @@ void CollectMsgPackTexts(std::string_view bytes, size_t max_items, Collected& te
   }
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The four hexadecimal digits at `at`, or nullopt.
-std::optional<uint32_t> Hex4(std::string_view raw, size_t at) {
-  if (at + 4 > raw.size()) return std::nullopt;
-  uint32_t value = 0;
-  for (size_t k = 0; k < 4; ++k) {
-    const int digit = HexDigit(raw[at + k]);
-    if (digit < 0) return std::nullopt;
-    value = value * 16 + static_cast<uint32_t>(digit);
-  }
-  return value;
-}
-
-// The string's escapes decoded, or nullopt when one is malformed.
+// The string's escapes decoded, or nullopt when one is malformed. The
+// arguments' bytes are taken as they come: raw controls and invalid UTF-8
+// stay as they are, and a lone surrogate escape becomes its three-byte form.
 std::optional<std::string> DecodeJsonString(std::string_view raw) {
-  std::string out;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\\') {
-      out += raw[i];
-      continue;
-    }
-    if (++i >= raw.size()) return std::nullopt;
-    switch (raw[i]) {
-      case '"':
-        out += '"';
-        break;
-      case '\\':
-        out += '\\';
-        break;
-      case '/':
-        out += '/';
-        break;
-      case 'b':
-        out += '\b';
-        break;
-      case 'f':
-        out += '\f';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 'u': {
-        std::optional<uint32_t> cp = Hex4(raw, i + 1);
-        if (!cp) return std::nullopt;
-        i += 4;
-        // A surrogate pair stands for one code point above U+FFFF.
-        if (*cp >= 0xd800 && *cp <= 0xdbff && i + 2 < raw.size() && raw[i + 1] == '\\' &&
-            raw[i + 2] == 'u') {
-          std::optional<uint32_t> low = Hex4(raw, i + 3);
-          if (low && *low >= 0xdc00 && *low <= 0xdfff) {
-            cp = 0x10000 + ((*cp - 0xd800) << 10) + (*low - 0xdc00);
-            i += 6;
-          }
-        }
-        zestor::AppendUtf8(out, static_cast<char32_t>(*cp));
-        break;
-      }
-      default:
-        return std::nullopt;
-    }
-  }
-  return out;
+  using Rules = zestor::JSONStringDecoding;
+  Rules rules;
+  rules.invalid_utf8 = Rules::InvalidUtf8::kKeep;
+  rules.lone_surrogate = Rules::LoneSurrogate::kEncode;
+  rules.raw_control = Rules::RawControl::kKeep;
+  return zestor::DecodeJSONString(raw, rules);
 }
 
 // Every string of the JSON text, as written and decoded. Strings are found
@@ -161,9 +98,8 @@ void CollectJsonTexts(std::string_view json, size_t max_items, Collected& texts)
   size_t i = 0;
   for (size_t items = 0; items < max_items && (i = json.find('"', i)) != std::string_view::npos;
        ++items) {
-    size_t end = i + 1;
-    while (end < json.size() && json[end] != '"') end += json[end] == '\\' ? 2 : 1;
-    const std::string_view raw = json.substr(i + 1, std::min(end, json.size()) - i - 1);
+    const size_t end = zestor::JSONStringEnd(json, i + 1);
+    const std::string_view raw = json.substr(i + 1, end - i - 1);
     texts.Add(std::string(raw));
     if (std::optional<std::string> decoded = DecodeJsonString(raw)) texts.Add(*decoded);
     i = end + 1;

@@ -1,5 +1,6 @@
 #include "protocol/ovprotov6/ov6server/reattach_instructions.h"
 
+#include "common/json_string.h"
 #include "common/text.h"
 #include "logging/json_writer.h"
 
@@ -8,9 +9,9 @@ namespace ov6server {
 zestor::Result<std::string> ReattachString(std::string_view provider_name,
                                            const reattachConfig& config) {
   std::string out = "{";
-  logging::AppendJSONString(out, provider_name, /*escape_html=*/true);
+  zestor::AppendJSONString(out, provider_name, zestor::HtmlEscaping::kEscape);
   out += ":{\"Protocol\":";
-  logging::AppendJSONString(out, config.Protocol, true);
+  zestor::AppendJSONString(out, config.Protocol, zestor::HtmlEscaping::kEscape);
   out += ",\"ProtocolVersion\":";
   logging::AppendJSONInt(out, config.ProtocolVersion);
   out += ",\"Pid\":";
@@ -18,9 +19,9 @@ zestor::Result<std::string> ReattachString(std::string_view provider_name,
   out += ",\"Test\":";
   out += config.Test ? "true" : "false";
   out += ",\"Addr\":{\"Network\":";
-  logging::AppendJSONString(out, config.Addr.Network, true);
+  zestor::AppendJSONString(out, config.Addr.Network, zestor::HtmlEscaping::kEscape);
   out += ",\"String\":";
-  logging::AppendJSONString(out, config.Addr.String, true);
+  zestor::AppendJSONString(out, config.Addr.String, zestor::HtmlEscaping::kEscape);
   out += "}}}";
   return out;
 }

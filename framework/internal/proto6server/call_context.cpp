@@ -6,8 +6,8 @@
 
 namespace proto6server {
 
-CallContext::CallContext(const zestor::Context& incoming, ContextCancels* cancels, bool stoppable,
-                         const framework_logging::FrameworkLoggers& loggers)
+CallContext::CallContext(const zestor::Context& incoming, zestor::CancelSet* cancels,
+                         bool stoppable, const framework_logging::FrameworkLoggers& loggers)
     : cancels_(cancels) {
   // The cancellable child and the framework's logging in one derivation
   // when the logging is only values.
@@ -17,12 +17,12 @@ CallContext::CallContext(const zestor::Context& incoming, ContextCancels* cancel
   auto [derived, cancel] =
       only_values ? incoming.WithCancel(shared, std::move(values)) : incoming.WithCancel();
   cancel_ = cancel;
-  if (stoppable) id_ = cancels_->Register(std::move(cancel));
+  if (stoppable) id_ = cancels_->Add(std::move(cancel));
   ctx_ = only_values ? derived : loggers.Init(derived);
 }
 
 CallContext::~CallContext() {
-  if (id_) cancels_->Unregister(*id_);
+  if (id_ != zestor::CancelSet::kNoEntry) cancels_->Remove(id_);
   cancel_();
 }
 

@@ -152,21 +152,6 @@ TEST(StopChannelTest, ADroppedWatchLeavesTheCallToLaterStops) {
   other_cancel();
 }
 
-TEST(StopChannelTest, AnUnwatchedWatcherNeverRuns) {
-  StopQueue queue;
-  bool ran = false;
-  uint64_t id = queue.Watch([&] { ran = true; });
-  queue.Unwatch(id);
-  queue.Close();
-  EXPECT_FALSE(ran);
-  EXPECT_TRUE(queue.Closed());
-
-  // Watching a closed queue runs the watcher at once.
-  bool late = false;
-  queue.Watch([&] { late = true; });
-  EXPECT_TRUE(late);
-}
-
 TEST(StopChannelTest, ConcurrentCallsAndStopsNeverLeaveACallUncancelledByALaterStop) {
   StopChannel channel;
   std::atomic<bool> done{false};

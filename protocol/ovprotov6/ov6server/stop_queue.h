@@ -1,60 +1,38 @@
-// StopQueue: one generation of the protocol server's stop signal. It is open
-// until closed, once; closing it runs every registered watcher. The server
-// replaces a closed queue with a fresh one, so each call watches the queue
-// that was current when it started.
+// The protocol server's stop signal. Each generation of it is a CancelSet
+// that a stop closes, once; the server then puts a fresh one in its place,
+// so each call watches the generation that was current when it started.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
-#include <vector>
 
+#include "common/cancel_set.h"
 #include "common/context.h"
 
 namespace ov6server {
 
-class StopQueue {
- public:
-  // Runs `on_close` when the queue closes (right away when it already has);
-  // returns an id for Unwatch.
-  uint64_t Watch(std::function<void()> on_close);
-  // Forgets a watcher that has not run yet.
-  void Unwatch(uint64_t id);
-  // Closes the queue and runs every watcher, outside the lock, in the order
-  // they were registered. Closing again does nothing.
-  void Close();
-  bool Closed() const;
-
- private:
-  mutable std::mutex mu_;
-  bool closed_ = false;
-  uint64_t next_id_ = 1;
-  // In registration order (ids ascend); as many as calls in flight, and the
-  // storage is kept as calls come and go.
-  std::vector<std::pair<uint64_t, std::function<void()>>> watchers_;
-};
-
 // A call's watch on the stop queue that was current when it started: the
 // queue's close calls the call's cancel function. Destroying the watch (the
-// call is over) drops the watcher, so the queue keeps no reference to calls
-// that have ended. Movable, not copyable.
+// call is over) removes the call from the queue, so the queue keeps no
+// reference to calls that have ended. Movable, not copyable.
 class StopWatch {
  public:
   StopWatch() = default;
-  StopWatch(std::weak_ptr<StopQueue> queue, uint64_t id) : queue_(std::move(queue)), id_(id) {}
+  StopWatch(std::weak_ptr<zestor::CancelSet> queue, zestor::CancelSet::Id id)
+      : queue_(std::move(queue)), id_(id) {}
   StopWatch(StopWatch&& other) noexcept
-      : queue_(std::move(other.queue_)), id_(std::exchange(other.id_, 0)) {}
+      : queue_(std::move(other.queue_)),
+        id_(std::exchange(other.id_, zestor::CancelSet::kNoEntry)) {}
   StopWatch& operator=(StopWatch&& other) noexcept;
   ~StopWatch() { Drop(); }
 
-  // Drops the watcher now; nothing happens when it has run or was dropped.
+  // Drops the watch now; nothing happens when it has run or was dropped.
   void Drop();
 
  private:
-  std::weak_ptr<StopQueue> queue_;
-  uint64_t id_ = 0;
+  std::weak_ptr<zestor::CancelSet> queue_;
+  zestor::CancelSet::Id id_ = zestor::CancelSet::kNoEntry;
 };
 
 // The guarded current queue: Watch while a call starts, Stop to close the
@@ -63,7 +41,7 @@ class StopWatch {
 // replaces it.
 class StopChannel {
  public:
-  StopChannel() : current_(std::make_shared<StopQueue>()) {}
+  StopChannel() : current_(std::make_shared<zestor::CancelSet>()) {}
 
   // Calls `cancel` when the current queue closes (at once when a stop is
   // closing it right now) unless the returned watch is dropped first.
@@ -75,7 +53,7 @@ class StopChannel {
 
  private:
   std::mutex mu_;
-  std::shared_ptr<StopQueue> current_;
+  std::shared_ptr<zestor::CancelSet> current_;
 };
 
 }  // namespace ov6server

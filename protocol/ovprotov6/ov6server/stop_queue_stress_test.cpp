@@ -1,6 +1,6 @@
-// The stop queue from many threads at once: watchers registered, dropped and
-// run while the queue closes, and calls that end on their own while a stop
-// closes the queue they watch. Meant to run under the thread checker too.
+// The stop channel from many threads at once: calls that end on their own
+// while a stop closes the queue they watch. Meant to run under the thread
+// checker too.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,46 +15,6 @@ namespace ov6server {
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(20);
-
-// Every watcher runs exactly once, whether it was registered before the
-// close or after it, unless it was dropped first; a dropped one runs at most
-// once (the close may have taken it already).
-TEST(StopQueueStressTest, WatchersRunOnceUnlessDroppedWhileTheQueueCloses) {
-  constexpr int kThreads = 6;
-  constexpr int kWatchersPerThread = 400;
-  StopQueue queue;
-  std::vector<std::unique_ptr<std::atomic<int>>> runs;
-  for (int i = 0; i < kThreads * kWatchersPerThread; ++i) {
-    runs.push_back(std::make_unique<std::atomic<int>>(0));
-  }
-  std::atomic<int> started{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      ++started;
-      for (int i = 0; i < kWatchersPerThread; ++i) {
-        const int index = t * kWatchersPerThread + i;
-        std::atomic<int>* count = runs[index].get();
-        const uint64_t id = queue.Watch([count] { ++*count; });
-        if (i % 3 == 0) queue.Unwatch(id);
-      }
-    });
-  }
-  while (started.load() < kThreads) std::this_thread::yield();
-  queue.Close();
-  for (std::thread& thread : threads) thread.join();
-  queue.Close();  // a second close runs nothing again
-
-  for (int index = 0; index < kThreads * kWatchersPerThread; ++index) {
-    SCOPED_TRACE(index);
-    const int count = runs[index]->load();
-    if (index % kWatchersPerThread % 3 == 0) {
-      EXPECT_LE(count, 1);
-    } else {
-      EXPECT_EQ(count, 1);
-    }
-  }
-}
 
 // Calls on several threads that end by themselves, racing the stop that
 // closes their queue: the watcher cancelling a call and the call's own end

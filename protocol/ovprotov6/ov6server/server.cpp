@@ -15,16 +15,13 @@ namespace {
 
 namespace pl = protocol_logging;
 
-// The logger options of the SDK loggers and the provider logger, and the
-// environment variables their levels come from.
-struct RequestLoggerOptions {
-  ovsdklog::Options sdk;
-  ovsdklog::Options provider;
-  std::vector<std::string> level_variables;
-};
-
-RequestLoggerOptions LoggerOptions(const std::string& name, const ServeConfig& config,
-                                   const ServerSystem& system) {
+// The request loggers: the SDK loggers' and the provider logger's options,
+// and the environment variables their levels come from. With outputs fixed
+// for the process they are made once; without (or with a test sink, which
+// each request's context holds) they are made in each request's context,
+// which takes the standard error stream as it is then.
+pl::RequestLoggers RequestLoggersFor(const std::string& name, const ServeConfig& config,
+                                     const ServerSystem& system) {
   ovsdklog::Options sdk;
   if (!config.disableLogInitStderr) sdk.push_back(ovsdklog::WithStderrFromInit());
   if (config.disableLogLocation) sdk.push_back(ovsdklog::WithoutLocation());
@@ -46,7 +43,12 @@ RequestLoggerOptions LoggerOptions(const std::string& name, const ServeConfig& c
     sdk.push_back(ovsdklog::WithOutput(system.log_output));
     provider.push_back(ovsdklog::WithOutput(system.log_output));
   }
-  return {std::move(sdk), std::move(provider), std::move(level_variables)};
+  const bool fixed_outputs = !config.disableLogInitStderr || system.log_output != nullptr;
+  const pl::RequestLoggers::Making making = config.useLoggingSink == nullptr && fixed_outputs
+                                                ? pl::RequestLoggers::Making::kOnce
+                                                : pl::RequestLoggers::Making::kPerRequest;
+  return pl::RequestLoggers(std::move(sdk), std::move(provider), std::move(level_variables),
+                            *system.environment, making);
 }
 
 // The call's own context: it ends when the handler returns (the Call ends
@@ -76,49 +78,40 @@ Server::Server(std::string name, std::shared_ptr<ovprotov6::ProviderServer> down
       name_(std::move(name)),
       protocol_data_(system.environment->Get("OV_LOG_SDK_PROTO_DATA_DIR").value_or(""),
                      system.clock, system.data_dir_notice_logged),
-      system_(system) {
+      system_(system),
+      request_loggers_(RequestLoggersFor(name_, config, system_)) {
   if (!downstream_) zestor::Panic("ov6server: the downstream ProviderServer is null");
-  RequestLoggerOptions options = LoggerOptions(name_, config, system_);
-  ovlog_sdk_opts_ = std::move(options.sdk);
-  ovlog_opts_ = std::move(options.provider);
-  // Outputs fixed for the process: the loggers can be made once. Without
-  // one, each request takes the standard error stream as it is then.
-  const bool fixed_outputs = !config.disableLogInitStderr || system_.log_output != nullptr;
-  if (test_handle_ == nullptr && fixed_outputs) {
-    request_loggers_ = std::make_unique<pl::RequestLoggers>(
-        ovlog_sdk_opts_, ovlog_opts_, std::move(options.level_variables), *system_.environment);
-  }
 }
 
 zestor::Context Server::LoggingContext(const zestor::Context& parent, std::string_view rpc,
                                        TypeField type_field, std::string_view type_name) const {
+  std::string_view type_key;
+  switch (type_field) {
+    case TypeField::kResource:
+      type_key = pl::kKeyResourceType;
+      break;
+    case TypeField::kDataSource:
+      type_key = pl::kKeyDataSourceType;
+      break;
+    case TypeField::kEphemeralResource:
+      type_key = pl::kKeyEphemeralResourceType;
+      break;
+    case TypeField::kNone:
+      break;
+  }
   zestor::Context ctx = parent;
   if (test_handle_ != nullptr) {
     ovsdklog::TestSinkProcess process;
     process.environment = system_.environment;
     ctx = ovsdklog::RegisterTestSink(ctx, *test_handle_, process);
   }
-  if (request_loggers_ != nullptr) {
-    ctx = request_loggers_->InitWithRequestFields(ctx, name_, rpc, kProtocolVersion,
-                                                  system_.random);
-  } else {
-    ctx = pl::InitContext(ctx, ovlog_sdk_opts_, ovlog_opts_, *system_.environment);
-    ctx = pl::RequestFieldsWithVersionContext(ctx, name_, rpc, kProtocolVersion, system_.random);
-  }
-  switch (type_field) {
-    case TypeField::kResource:
-      ctx = pl::ResourceContext(ctx, type_name);
-      break;
-    case TypeField::kDataSource:
-      ctx = pl::DataSourceContext(ctx, type_name);
-      break;
-    case TypeField::kEphemeralResource:
-      ctx = pl::EphemeralResourceContext(ctx, type_name);
-      break;
-    case TypeField::kNone:
-      break;
-  }
-  return ctx;
+  return request_loggers_.Init(ctx,
+                               {.address = name_,
+                                .rpc = rpc,
+                                .version = kProtocolVersion,
+                                .type_key = type_key,
+                                .type_name = type_name},
+                               system_.random);
 }
 
 ovprotov6::ProviderServerWithEphemeralResources* Server::EphemeralDownstream() const {

@@ -134,18 +134,9 @@ std::shared_ptr<const RequestLoggers::Made> RequestLoggers::Current() const {
   return made;
 }
 
-zestor::Context RequestLoggers::Init(const zestor::Context& ctx, const RequestFields& fields,
-                                     RandomSource* random) const {
-  // Made per request, the loggers are in a context of their own, and so
-  // are the configurations that take the fields.
-  std::shared_ptr<const Made> made;
-  zestor::Context base = ctx;
-  if (making_ == Making::kOnce) {
-    made = Current();
-  } else {
-    base = InitContext(ctx, sdk_options_, provider_options_, environment_);
-  }
-
+std::vector<std::pair<zestor::ContextKey, std::any>> RequestLoggers::FieldValues(
+    const zestor::Context& ctx, const Made* made, const RequestFields& fields,
+    RandomSource* random) {
   // The request's fields, set once and shared by every configuration that
   // holds no fields of its own (the usual case); the "proto" subsystem's
   // adds the protocol version in front of the same entries.
@@ -164,7 +155,7 @@ zestor::Context RequestLoggers::Init(const zestor::Context& ctx, const RequestFi
     // would be set on them after InitContext.
     ovsdklog::LoggerOpts opts = made != nullptr && made->opts[i]
                                     ? *made->opts[i]
-                                    : ovsdklog::CopyLoggerOpts(base, OptsKey(i));
+                                    : ovsdklog::CopyLoggerOpts(ctx, OptsKey(i));
     const ovsdklog::FieldMap& own = i == kProtoOpts ? proto_fields : request_fields;
     if (opts.Fields.empty()) {
       opts.Fields = own;
@@ -175,8 +166,26 @@ zestor::Context RequestLoggers::Init(const zestor::Context& ctx, const RequestFi
     }
     values.emplace_back(OptsContextKey(i), std::move(opts));
   }
-  return base.WithValues(made != nullptr ? made->loggers : zestor::ContextValues(),
-                         std::move(values));
+  return values;
+}
+
+std::optional<zestor::CallValues> RequestLoggers::Values(const zestor::Context& ctx,
+                                                         const RequestFields& fields,
+                                                         RandomSource* random) const {
+  if (making_ != Making::kOnce) return std::nullopt;
+  const std::shared_ptr<const Made> made = Current();
+  return zestor::CallValues{made->loggers, FieldValues(ctx, made.get(), fields, random)};
+}
+
+zestor::Context RequestLoggers::Init(const zestor::Context& ctx, const RequestFields& fields,
+                                     RandomSource* random) const {
+  if (std::optional<zestor::CallValues> values = Values(ctx, fields, random)) {
+    return ctx.WithValues(values->shared, std::move(values->own));
+  }
+  // Made in the request's context: the fields go on the configurations that
+  // InitContext stored there.
+  const zestor::Context base = InitContext(ctx, sdk_options_, provider_options_, environment_);
+  return base.WithValues(zestor::ContextValues(), FieldValues(base, nullptr, fields, random));
 }
 
 zestor::Context ProtocolSetField(const zestor::Context& ctx, std::string_view key,

@@ -3,6 +3,7 @@
 // fields on them.
 #pragma once
 
+#include <any>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,8 +11,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "common/call_scope.h"
 #include "common/context.h"
 #include "common/environment.h"
 #include "logging/logger.h"
@@ -75,12 +78,22 @@ class RequestLoggers {
   // the three loggers stay, under the request's own keys the request's win.
   zestor::Context Init(const zestor::Context& ctx, const RequestFields& fields,
                        RandomSource* random = &SecureRandom()) const;
+  // What Init puts into a child of `ctx`, for a caller that derives that
+  // child itself; only when the loggers are made once (otherwise nothing,
+  // and Init is the way).
+  std::optional<zestor::CallValues> Values(const zestor::Context& ctx, const RequestFields& fields,
+                                           RandomSource* random = &SecureRandom()) const;
 
  private:
   struct Made;
   // The loggers for what the level variables read now, made again when that changed.
   std::shared_ptr<const Made> Current() const;
   std::shared_ptr<const Made> Make(std::vector<std::optional<std::string>> levels) const;
+  // The configurations of the three loggers with the request's fields: those
+  // of `made` where it has them, else those of `ctx`.
+  static std::vector<std::pair<zestor::ContextKey, std::any>> FieldValues(
+      const zestor::Context& ctx, const Made* made, const RequestFields& fields,
+      RandomSource* random);
 
   const ovsdklog::Options sdk_options_;
   const ovsdklog::Options provider_options_;

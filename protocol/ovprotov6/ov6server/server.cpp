@@ -51,10 +51,10 @@ pl::RequestLoggers RequestLoggersFor(const std::string& name, const ServeConfig&
                             *system.environment, making);
 }
 
-// The call's own context: it ends when the handler returns (the Call ends
-// it), or at the host's deadline. A deadline centuries away is no deadline:
-// it would not fit the clock's range.
-std::pair<zestor::Context, zestor::CancelFunc> CallContext(const grpc::ServerContext* context) {
+// The context of the host's deadline, and what ends it; the background
+// context when there is none. A deadline centuries away is no deadline: it
+// would not fit the clock's range.
+std::pair<zestor::Context, zestor::CancelFunc> DeadlineContext(const grpc::ServerContext* context) {
   using std::chrono::system_clock;
   if (context != nullptr) {
     const system_clock::time_point deadline = context->deadline();
@@ -66,7 +66,7 @@ std::pair<zestor::Context, zestor::CancelFunc> CallContext(const grpc::ServerCon
       return zestor::Context().WithDeadline(std::chrono::steady_clock::now() + remaining);
     }
   }
-  return zestor::Context().WithCancel();
+  return {zestor::Context(), zestor::CancelFunc()};
 }
 
 }  // namespace
@@ -83,35 +83,35 @@ Server::Server(std::string name, std::shared_ptr<ovprotov6::ProviderServer> down
   if (!downstream_) zestor::Panic("ov6server: the downstream ProviderServer is null");
 }
 
-zestor::Context Server::LoggingContext(const zestor::Context& parent, std::string_view rpc,
-                                       TypeField type_field, std::string_view type_name) const {
-  std::string_view type_key;
+pl::RequestFields Server::Fields(std::string_view rpc, TypeField type_field,
+                                 std::string_view type_name) const {
+  pl::RequestFields fields = {
+      .address = name_, .rpc = rpc, .version = kProtocolVersion, .type_name = type_name};
   switch (type_field) {
     case TypeField::kResource:
-      type_key = pl::kKeyResourceType;
+      fields.type_key = pl::kKeyResourceType;
       break;
     case TypeField::kDataSource:
-      type_key = pl::kKeyDataSourceType;
+      fields.type_key = pl::kKeyDataSourceType;
       break;
     case TypeField::kEphemeralResource:
-      type_key = pl::kKeyEphemeralResourceType;
+      fields.type_key = pl::kKeyEphemeralResourceType;
       break;
     case TypeField::kNone:
       break;
   }
-  zestor::Context ctx = parent;
+  return fields;
+}
+
+zestor::Context Server::LoggingContext(const zestor::Context& ctx,
+                                       const pl::RequestFields& fields) const {
+  zestor::Context with_sink = ctx;
   if (test_handle_ != nullptr) {
     ovsdklog::TestSinkProcess process;
     process.environment = system_.environment;
-    ctx = ovsdklog::RegisterTestSink(ctx, *test_handle_, process);
+    with_sink = ovsdklog::RegisterTestSink(ctx, *test_handle_, process);
   }
-  return request_loggers_.Init(ctx,
-                               {.address = name_,
-                                .rpc = rpc,
-                                .version = kProtocolVersion,
-                                .type_key = type_key,
-                                .type_name = type_name},
-                               system_.random);
+  return request_loggers_.Init(with_sink, fields, system_.random);
 }
 
 ovprotov6::ProviderServerWithEphemeralResources* Server::EphemeralDownstream() const {
@@ -122,48 +122,53 @@ Server::Call::Call(const Server& server, const grpc::ServerContext* grpc_context
                    std::string_view rpc, TypeField type_field, std::string_view type_name,
                    bool stoppable)
     : server_(server), rpc_(rpc) {
-  auto [call_ctx, call_cancel] = CallContext(grpc_context);
-  call_cancel_ = call_cancel;
-  ctx_ = server.LoggingContext(call_ctx, rpc, type_field, type_name);
-  // A stop ends the call's own context, and with it everything derived.
-  if (stoppable) stop_watch_ = server.stop_.Watch(call_cancel_);
-  pl::ProtocolTrace(ctx_, "Received request");
+  auto [incoming, deadline_cancel] = DeadlineContext(grpc_context);
+  deadline_cancel_ = deadline_cancel;
+  if (stoppable) stop_queue_ = server.stop_.Current();
+  // The call's context with its loggers, in one derivation when the loggers
+  // are made once; a stop ends it, and with it everything derived.
+  const pl::RequestFields fields = server.Fields(rpc, type_field, type_name);
+  std::optional<zestor::CallValues> loggers =
+      server.request_loggers_.Values(incoming, fields, server.system_.random);
+  scope_.emplace(incoming, loggers ? std::move(*loggers) : zestor::CallValues(), stop_queue_.get());
+  if (!loggers) scope_->Use(server.LoggingContext(scope_->ctx(), fields));
+  pl::ProtocolTrace(ctx(), "Received request");
 }
 
 Server::Call::~Call() {
-  pl::ProtocolTrace(ctx_, "Served request");
-  stop_watch_.Drop();
-  call_cancel_();
+  pl::ProtocolTrace(ctx(), "Served request");
+  scope_.reset();
+  deadline_cancel_();
 }
 
 void Server::Call::RequestData(std::string_view field,
                                const std::optional<ovprotov6::DynamicValue>& value) const {
-  server_.protocol_data_.WriteDynamicValue(ctx_, rpc_, "Request", field, value);
+  server_.protocol_data_.WriteDynamicValue(ctx(), rpc_, "Request", field, value);
 }
 
 void Server::Call::RequestPrivateData(std::string_view field, std::string_view data) const {
-  server_.protocol_data_.WritePrivateData(ctx_, rpc_, "Request", field, data);
+  server_.protocol_data_.WritePrivateData(ctx(), rpc_, "Request", field, data);
 }
 
 void Server::Call::ResponseData(std::string_view field,
                                 const std::optional<ovprotov6::DynamicValue>& value,
                                 std::string_view message) const {
-  server_.protocol_data_.WriteDynamicValue(ctx_, rpc_, message, field, value);
+  server_.protocol_data_.WriteDynamicValue(ctx(), rpc_, message, field, value);
 }
 
 void Server::Call::ResponsePrivateData(std::string_view field, std::string_view data,
                                        std::string_view message) const {
-  server_.protocol_data_.WritePrivateData(ctx_, rpc_, message, field, data);
+  server_.protocol_data_.WritePrivateData(ctx(), rpc_, message, field, data);
 }
 
 zestor::Context Server::Call::SendingDownstream() {
-  ctx_ = WithRequestStart(ctx_, std::chrono::steady_clock::now());
-  pl::ProtocolTrace(ctx_, "Sending request downstream");
-  return ctx_;
+  scope_->Use(WithRequestStart(ctx(), std::chrono::steady_clock::now()));
+  pl::ProtocolTrace(ctx(), "Sending request downstream");
+  return ctx();
 }
 
 grpc::Status Server::Call::DownstreamError(const zestor::Error& error) const {
-  pl::ProtocolError(ctx_, "Error from downstream", {pl::kKeyError, error});
+  pl::ProtocolError(ctx(), "Error from downstream", {pl::kKeyError, error});
   return StatusFromError(error);
 }
 

@@ -129,10 +129,13 @@ class Server final : public ovplugin6::Provider::Service {
   class Call;
   enum class TypeField { kNone, kResource, kDataSource, kEphemeralResource };
 
-  // The logging part of a request context (steps 1 to 3 of every call): the
-  // test sink when there is one, the request loggers and their fields.
-  zestor::Context LoggingContext(const zestor::Context& parent, std::string_view rpc,
-                                 TypeField type_field, std::string_view type_name) const;
+  // The request's fields (steps 1 to 3 of every call).
+  protocol_logging::RequestFields Fields(std::string_view rpc, TypeField type_field,
+                                         std::string_view type_name) const;
+  // The logging part of a request context when the loggers are made in it:
+  // the test sink when there is one, the request loggers and their fields.
+  zestor::Context LoggingContext(const zestor::Context& ctx,
+                                 const protocol_logging::RequestFields& fields) const;
   // The downstream with the ephemeral-resource calls, or null.
   ovprotov6::ProviderServerWithEphemeralResources* EphemeralDownstream() const;
 

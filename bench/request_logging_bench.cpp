@@ -1,5 +1,5 @@
 // Per-request logging costs: a six-field "proto" record on a context built by
-// the protocol server's builders, written as JSON to a pipe that another
+// the protocol server's request loggers, written as JSON to a pipe that another
 // thread keeps drained; a record below the subsystem's level; and building the
 // request's logging context itself.
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/environment.h"
 #include "logging/output.h"
@@ -39,20 +40,32 @@ class DrainedPipe {
   std::thread reader_;
 };
 
-zestor::Context RequestContext(const std::shared_ptr<logging::Output>& output,
-                               const zestor::Environment& env) {
-  ovsdklog::Options sdk = {ovsdklog::WithOutput(output)};
-  ovsdklog::Options provider = {ovsdklog::WithOutput(output), ovsdklog::WithLogName("zestor"),
-                                ovsdklog::WithLevelFromEnv("OV_LOG_PROVIDER", {"zestor"}, env)};
-  zestor::Context ctx = protocol_logging::InitContext(zestor::Context(), sdk, provider, env);
-  ctx = protocol_logging::RequestIdContext(ctx);
-  ctx = protocol_logging::ProviderAddressContext(ctx, "registry.orvane.io/acme/zestor");
-  ctx = protocol_logging::ProtocolVersionContext(ctx, "6.7");
-  ctx = protocol_logging::RpcContext(ctx, "CallFunction");
+// The protocol server's request loggers, writing to `output`.
+std::unique_ptr<protocol_logging::RequestLoggers> Loggers(
+    const std::shared_ptr<logging::Output>& output, const zestor::Environment& env,
+    protocol_logging::RequestLoggers::Making making) {
+  return std::make_unique<protocol_logging::RequestLoggers>(
+      ovsdklog::Options{ovsdklog::WithOutput(output)},
+      ovsdklog::Options{ovsdklog::WithOutput(output), ovsdklog::WithLogName("zestor"),
+                        ovsdklog::WithLevelFromEnv("OV_LOG_PROVIDER", {"zestor"}, env)},
+      std::vector<std::string>{"OV_LOG_SDK", "OV_LOG_SDK_PROTO", "OV_LOG_PROVIDER_ZESTOR"}, env,
+      making);
+}
+
+zestor::Context RequestContext(const protocol_logging::RequestLoggers& loggers) {
+  zestor::Context ctx = loggers.Init(
+      zestor::Context(),
+      {.address = "registry.orvane.io/acme/zestor", .rpc = "CallFunction", .version = "6.7"});
   // What the protocol server derives on top: the stoppable context and the
   // start time.
   auto [stoppable, cancel] = ctx.WithCancel();
   return stoppable.WithValue("request-start", std::chrono::steady_clock::now());
+}
+
+zestor::Context RequestContext(const std::shared_ptr<logging::Output>& output,
+                               const zestor::Environment& env) {
+  return RequestContext(
+      *Loggers(output, env, protocol_logging::RequestLoggers::Making::kPerRequest));
 }
 
 // Four fields from the context (ov_req_id, ov_rpc, ov_provider_addr,
@@ -123,13 +136,15 @@ void BM_ProtoRecordBelowLoggerLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_ProtoRecordBelowLoggerLevel);
 
-// Building one request's logging context (three loggers, request id, fields).
+// Building one request's logging context with the loggers made for it
+// (three loggers, request id, fields).
 void BM_BuildRequestContext(benchmark::State& state) {
   DrainedPipe pipe;
   zestor::MapEnvironment env;
-  auto output = std::make_shared<logging::FdOutput>(pipe.write_fd());
+  auto loggers = Loggers(std::make_shared<logging::FdOutput>(pipe.write_fd()), env,
+                         protocol_logging::RequestLoggers::Making::kPerRequest);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(RequestContext(output, env));
+    benchmark::DoNotOptimize(RequestContext(*loggers));
   }
 }
 BENCHMARK(BM_BuildRequestContext);
@@ -139,20 +154,10 @@ BENCHMARK(BM_BuildRequestContext);
 void BM_BuildRequestContextLoggersMadeOnce(benchmark::State& state) {
   DrainedPipe pipe;
   zestor::MapEnvironment env;
-  auto output = std::make_shared<logging::FdOutput>(pipe.write_fd());
-  const protocol_logging::RequestLoggers loggers(
-      {ovsdklog::WithOutput(output)},
-      {ovsdklog::WithOutput(output), ovsdklog::WithLogName("zestor"),
-       ovsdklog::WithLevelFromEnv("OV_LOG_PROVIDER", {"zestor"}, env)},
-      {"OV_LOG_SDK", "OV_LOG_SDK_PROTO", "OV_LOG_PROVIDER_ZESTOR"}, env);
+  auto loggers = Loggers(std::make_shared<logging::FdOutput>(pipe.write_fd()), env,
+                         protocol_logging::RequestLoggers::Making::kOnce);
   for (auto _ : state) {
-    zestor::Context ctx = loggers.Init(zestor::Context());
-    ctx = protocol_logging::RequestFieldsContext(ctx, "registry.orvane.io/acme/zestor",
-                                                 "CallFunction");
-    ctx = protocol_logging::ProtocolVersionContext(ctx, "6.7");
-    auto [stoppable, cancel] = ctx.WithCancel();
-    benchmark::DoNotOptimize(
-        stoppable.WithValue("request-start", std::chrono::steady_clock::now()));
+    benchmark::DoNotOptimize(RequestContext(*loggers));
   }
 }
 BENCHMARK(BM_BuildRequestContextLoggersMadeOnce);

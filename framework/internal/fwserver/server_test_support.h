@@ -190,7 +190,6 @@ class ServerLogTest : public ::testing::Test {
   zestor::Context Ctx() {
     ovsdklog::Options sdk = {ovsdklog::WithOutput(output_)};
     zestor::Context ctx = protocol_logging::InitContext(zestor::Context(), sdk, sdk, env_);
-    ctx = protocol_logging::RpcContext(ctx, "Test");
     return framework_logging::InitContext(ctx, env_);
   }
   std::vector<JsonRecord> Records() {

@@ -27,6 +27,12 @@ FrameworkLoggers::FrameworkLoggers(const zestor::Environment& environment)
              {ovsdklog::WithAdditionalLocationOffset(1), ovsdklog::WithRootFields()},
              "OV_LOG_SDK_FRAMEWORK", environment) {}
 
+std::optional<zestor::CallValues> FrameworkLoggers::Values(const zestor::Context& ctx) const {
+  zestor::CallValues values;
+  if (!maker_.Values(ctx, &values.shared, &values.own)) return std::nullopt;
+  return values;
+}
+
 void FrameworkTrace(const zestor::Context& ctx, std::string_view message, logging::Args fields,
                     std::source_location location) {
   Write(ctx, logging::Level::Trace, message, fields, location);

@@ -3,10 +3,12 @@
 // carrying the request's root fields.
 #pragma once
 
+#include <optional>
 #include <source_location>
 #include <span>
 #include <string_view>
 
+#include "common/call_scope.h"
 #include "common/context.h"
 #include "common/environment.h"
 #include "logging/logger.h"
@@ -39,12 +41,9 @@ class FrameworkLoggers {
 
   // As InitContext(ctx, environment).
   zestor::Context Init(const zestor::Context& ctx) const { return maker_.Init(ctx); }
-  // The values Init adds, for a caller deriving the child itself; false
-  // when Init must be used instead.
-  bool Values(const zestor::Context& ctx, zestor::ContextValues* shared,
-              std::vector<std::pair<zestor::ContextKey, std::any>>* values) const {
-    return maker_.Values(ctx, shared, values);
-  }
+  // What Init puts into a child of `ctx`, for a caller that derives that
+  // child itself; nothing when Init must be used instead.
+  std::optional<zestor::CallValues> Values(const zestor::Context& ctx) const;
 
  private:
   ovsdklog::SubsystemMaker maker_;

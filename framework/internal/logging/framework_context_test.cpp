@@ -21,12 +21,9 @@ using ovsdklog::testing::JsonRecord;
 class FrameworkContextTest : public ::testing::TestWithParam<bool> {
  protected:
   zestor::Context Request() {
-    ovsdklog::Options sdk = {ovsdklog::WithOutput(output_)};
-    zestor::Context ctx = protocol_logging::InitContext(zestor::Context(), sdk, sdk, env_);
-    ctx = protocol_logging::RequestIdContext(ctx);
-    ctx = protocol_logging::ProviderAddressContext(ctx, "registry.orvane.io/acme/zestor");
-    ctx = protocol_logging::ProtocolVersionContext(ctx, "6.7");
-    ctx = protocol_logging::RpcContext(ctx, "GetFunctions");
+    zestor::Context ctx = request_loggers_.Init(
+        zestor::Context(),
+        {.address = "registry.orvane.io/acme/zestor", .rpc = "GetFunctions", .version = "6.7"});
     return GetParam() ? loggers_.Init(ctx) : InitContext(ctx, env_);
   }
   std::vector<JsonRecord> Records() {
@@ -37,6 +34,13 @@ class FrameworkContextTest : public ::testing::TestWithParam<bool> {
   zestor::MapEnvironment env_;
   FrameworkLoggers loggers_{env_};
   std::shared_ptr<logging::MemoryOutput> output_ = std::make_shared<logging::MemoryOutput>();
+  // The protocol server's request loggers, made in each request's context.
+  const protocol_logging::RequestLoggers request_loggers_{
+      {ovsdklog::WithOutput(output_)},
+      {ovsdklog::WithOutput(output_)},
+      {},
+      env_,
+      protocol_logging::RequestLoggers::Making::kPerRequest};
 };
 
 INSTANTIATE_TEST_SUITE_P(MadeAnewAndMadeOnce, FrameworkContextTest, ::testing::Bool());
@@ -138,8 +142,8 @@ TEST(FrameworkLoggersTest, SharedAcrossRequestsYetFollowsEachRequestAndRoot) {
   const FrameworkLoggers loggers(env);
   auto request = [&](const protocol_logging::RequestLoggers& root, std::string_view rpc) {
     return loggers.Init(
-        root.InitWithRequestFields(zestor::Context(), "registry.orvane.io/acme/zestor", rpc,
-                                   "6.7", &protocol_logging::SecureRandom()));
+        root.Init(zestor::Context(),
+                  {.address = "registry.orvane.io/acme/zestor", .rpc = rpc, .version = "6.7"}));
   };
 
   FrameworkTrace(request(first_root, "GetFunctions"), "one");

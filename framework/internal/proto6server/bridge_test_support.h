@@ -33,8 +33,7 @@ class BridgeTest : public ::testing::Test {
   // framework subsystem yet.
   zestor::Context Ctx() {
     ovsdklog::Options sdk = {ovsdklog::WithOutput(output_)};
-    zestor::Context ctx = protocol_logging::InitContext(zestor::Context(), sdk, sdk, env_);
-    return protocol_logging::RpcContext(ctx, "Test");
+    return protocol_logging::InitContext(zestor::Context(), sdk, sdk, env_);
   }
 
   std::unique_ptr<Server> NewServer(std::shared_ptr<const provider::Provider> provider) {

@@ -1,6 +1,6 @@
-// The list of calls in flight from many threads at once: calls registering
-// and leaving while stops cancel everything registered, directly and through
-// the bridge's StopProvider. Meant to run under the thread checker too.
+// The bridge's calls in flight from many threads at once: calls registering
+// and leaving while StopProvider cancels everything registered. Meant to run
+// under the thread checker too.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "framework/internal/proto6server/bridge_test_support.h"
-#include "framework/internal/proto6server/context_cancels.h"
 
 namespace proto6server::testing {
 namespace {
@@ -17,41 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kPatience = 20s;
-
-// A call that stays registered is cancelled by a later CancelAll; one that
-// leaves first is not touched; the list ends empty.
-TEST(ContextCancelsStressTest, StopsCancelEveryCallStillRegistered) {
-  constexpr int kWorkers = 4;
-  constexpr int kCallsPerWorker = 500;
-  ContextCancels cancels;
-  std::atomic<bool> done{false};
-  std::thread stopper([&] {
-    while (!done.load()) {
-      cancels.CancelAll();
-      std::this_thread::yield();
-    }
-  });
-  std::vector<std::thread> workers;
-  for (int w = 0; w < kWorkers; ++w) {
-    workers.emplace_back([&, w] {
-      for (int i = 0; i < kCallsPerWorker; ++i) {
-        auto [ctx, cancel] = zestor::Context().WithCancel();
-        const ContextCancels::Id id = cancels.Register(cancel);
-        if ((i + w) % 2 == 0) {
-          cancels.Unregister(id);
-        } else {
-          EXPECT_TRUE(ctx.WaitFor(kPatience)) << "call " << i << " was never cancelled";
-          cancels.Unregister(id);  // a stop already removed it
-        }
-        cancel();
-      }
-    });
-  }
-  for (std::thread& worker : workers) worker.join();
-  done = true;
-  stopper.join();
-  EXPECT_EQ(cancels.size(), 0u);
-}
 
 // A provider whose function "wait" returns once its context ends.
 class WaitingProvider final : public TestProvider {

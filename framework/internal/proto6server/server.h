@@ -15,11 +15,11 @@
 #include <cstddef>
 #include <memory>
 
+#include "common/cancel_set.h"
 #include "common/context.h"
 #include "common/environment.h"
 #include "framework/internal/fwserver/server.h"
 #include "framework/internal/logging/framework_context.h"
-#include "framework/internal/proto6server/context_cancels.h"
 #include "framework/provider/provider.h"
 #include "protocol/ovprotov6/provider_server.h"
 
@@ -101,7 +101,9 @@ class Server final : public ovprotov6::ProviderServerWithEphemeralResources {
 
   const framework_logging::FrameworkLoggers framework_loggers_;
   fwserver::Server framework_server_;
-  ContextCancels context_cancels_;
+  // The contexts a stop cancels: every call in flight but
+  // ValidateProviderConfig.
+  zestor::CancelSet context_cancels_;
 };
 
 }  // namespace proto6server

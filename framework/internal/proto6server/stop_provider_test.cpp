@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "framework/internal/proto6server/bridge_test_support.h"
-#include "framework/internal/proto6server/context_cancels.h"
 #include "framework/internal/proto6server/server.h"
 #include "framework/provider/provider_with_validate_config.h"
 
@@ -163,32 +162,6 @@ TEST_F(BridgeTest, CallContextEndsWithTheCall) {
   ASSERT_TRUE(server->CallFunction(Ctx(), CallOf("keep")).ok());
   // The derived context is released from its parent once the call is over.
   EXPECT_TRUE(kept.Done());
-}
-
-TEST(ContextCancelsTest, CancelAllCancelsInRegistrationOrderAndForgets) {
-  ContextCancels cancels;
-  std::vector<int> order;
-  std::vector<zestor::Context> contexts;
-  std::vector<ContextCancels::Id> ids;
-  for (int i = 0; i < 3; ++i) {
-    auto [ctx, cancel] = zestor::Context().WithCancel();
-    ctx.OnDone([&order, i] { order.push_back(i); });
-    contexts.push_back(ctx);
-    ids.push_back(cancels.Register(cancel));
-  }
-  cancels.Unregister(ids[1]);
-  EXPECT_EQ(cancels.size(), 2u);
-
-  cancels.CancelAll();
-  EXPECT_EQ(cancels.size(), 0u);
-  EXPECT_THAT(order, ::testing::ElementsAre(0, 2));
-  EXPECT_TRUE(contexts[0].Done());
-  EXPECT_FALSE(contexts[1].Done());
-  EXPECT_TRUE(contexts[2].Done());
-
-  // Removing an entry that a stop already cleared does nothing.
-  cancels.Unregister(ids[0]);
-  EXPECT_EQ(cancels.size(), 0u);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "protocol/internal/logging/protocol_context.h"
 
-#include <algorithm>
 #include <any>
 #include <cstddef>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,19 +17,10 @@
 namespace protocol_logging {
 namespace {
 
-// The field on the SDK root, the "proto" subsystem and the provider root, in
-// one derivation.
 const std::string& ProtoOptsKey() {
   static const std::string* const key =
       new std::string(ovsdklog::SubsystemLoggerOptsKey(kSubsystemProto));
   return *key;
-}
-
-zestor::Context SetOnAll(const zestor::Context& ctx, std::string_view key,
-                         const logging::Value& value) {
-  return ovsdklog::WithLoggerOptsField(
-      ctx, {ovsdklog::kSDKRootLoggerOptsKey, ProtoOptsKey(), ovsdklog::kProviderRootLoggerOptsKey},
-      key, value);
 }
 
 std::string RequestId(RandomSource* random) {
@@ -84,11 +73,12 @@ struct RequestLoggers::Made {
 
 RequestLoggers::RequestLoggers(ovsdklog::Options sdk_options, ovsdklog::Options provider_options,
                                std::vector<std::string> level_variables,
-                               const zestor::Environment& environment)
+                               const zestor::Environment& environment, Making making)
     : sdk_options_(std::move(sdk_options)),
       provider_options_(std::move(provider_options)),
       level_variables_(std::move(level_variables)),
       environment_(environment),
+      making_(making),
       proto_level_(kSubsystemProto) {}
 
 std::shared_ptr<const RequestLoggers::Made> RequestLoggers::Make(
@@ -144,104 +134,58 @@ std::shared_ptr<const RequestLoggers::Made> RequestLoggers::Current() const {
   return made;
 }
 
-zestor::Context RequestLoggers::Init(const zestor::Context& ctx) const {
-  const std::shared_ptr<const Made> made = Current();
-  std::vector<std::pair<zestor::ContextKey, std::any>> values;
-  for (size_t i = 0; i < kOptsCount; ++i) {
-    if (made->opts[i]) values.emplace_back(OptsContextKey(i), *made->opts[i]);
-  }
-  return ctx.WithValues(made->loggers, std::move(values));
-}
-
-zestor::Context RequestLoggers::InitWithRequestFields(const zestor::Context& ctx,
-                                                      std::string_view address,
-                                                      std::string_view rpc,
-                                                      std::string_view version,
-                                                      RandomSource* random) const {
-  const std::shared_ptr<const Made> made = Current();
-  const std::string request_id = RequestId(random);
+std::vector<std::pair<zestor::ContextKey, std::any>> RequestLoggers::FieldValues(
+    const zestor::Context& ctx, const Made* made, const RequestFields& fields,
+    RandomSource* random) {
   // The request's fields, set once and shared by every configuration that
   // holds no fields of its own (the usual case); the "proto" subsystem's
   // adds the protocol version in front of the same entries.
-  ovsdklog::FieldMap fields;
-  fields.Set(kKeyRequestId, request_id);
-  fields.Set(kKeyProviderAddress, address);
-  fields.Set(kKeyRpc, rpc);
-  ovsdklog::FieldMap proto_fields = fields;
-  proto_fields.Set(kKeyProtocolVersion, version);
+  ovsdklog::FieldMap request_fields;
+  request_fields.Set(kKeyRequestId, RequestId(random));
+  request_fields.Set(kKeyProviderAddress, fields.address);
+  request_fields.Set(kKeyRpc, fields.rpc);
+  if (!fields.type_key.empty()) request_fields.Set(fields.type_key, fields.type_name);
+  ovsdklog::FieldMap proto_fields = request_fields;
+  proto_fields.Set(kKeyProtocolVersion, fields.version);
 
   std::vector<std::pair<zestor::ContextKey, std::any>> values;
   values.reserve(kOptsCount);
   for (size_t i = 0; i < kOptsCount; ++i) {
-    // Options the loggers did not set come from the parent context, as the
-    // fields would be set on them after Init.
-    ovsdklog::LoggerOpts opts =
-        made->opts[i] ? *made->opts[i] : ovsdklog::CopyLoggerOpts(ctx, OptsKey(i));
-    const ovsdklog::FieldMap& request_fields = i == kProtoOpts ? proto_fields : fields;
+    // Options the loggers did not set come from the context, as the fields
+    // would be set on them after InitContext.
+    ovsdklog::LoggerOpts opts = made != nullptr && made->opts[i]
+                                    ? *made->opts[i]
+                                    : ovsdklog::CopyLoggerOpts(ctx, OptsKey(i));
+    const ovsdklog::FieldMap& own = i == kProtoOpts ? proto_fields : request_fields;
     if (opts.Fields.empty()) {
-      opts.Fields = request_fields;
+      opts.Fields = own;
     } else {
-      request_fields.ForEach([&opts](const std::string& key, const logging::Value& value) {
+      own.ForEach([&opts](const std::string& key, const logging::Value& value) {
         opts.Fields.Set(key, value);
       });
     }
     values.emplace_back(OptsContextKey(i), std::move(opts));
   }
-  return ctx.WithValues(made->loggers, std::move(values));
+  return values;
 }
 
-zestor::Context RequestIdContext(const zestor::Context& ctx, RandomSource* random) {
-  return SetOnAll(ctx, kKeyRequestId, RequestId(random));
+std::optional<zestor::CallValues> RequestLoggers::Values(const zestor::Context& ctx,
+                                                         const RequestFields& fields,
+                                                         RandomSource* random) const {
+  if (making_ != Making::kOnce) return std::nullopt;
+  const std::shared_ptr<const Made> made = Current();
+  return zestor::CallValues{made->loggers, FieldValues(ctx, made.get(), fields, random)};
 }
 
-zestor::Context RequestFieldsContext(const zestor::Context& ctx, std::string_view address,
-                                     std::string_view rpc, RandomSource* random) {
-  return ovsdklog::WithLoggerOptsFields(
-      ctx, {ovsdklog::kSDKRootLoggerOptsKey, ProtoOptsKey(), ovsdklog::kProviderRootLoggerOptsKey},
-      {{kKeyRequestId, RequestId(random)}, {kKeyProviderAddress, address}, {kKeyRpc, rpc}});
-}
-
-zestor::Context RequestFieldsWithVersionContext(const zestor::Context& ctx,
-                                                std::string_view address, std::string_view rpc,
-                                                std::string_view version, RandomSource* random) {
-  const std::string request_id = RequestId(random);
-  const std::string_view keys[] = {ovsdklog::kSDKRootLoggerOptsKey, ProtoOptsKey(),
-                                   ovsdklog::kProviderRootLoggerOptsKey};
-  std::vector<std::pair<std::string, std::any>> values;
-  values.reserve(std::size(keys));
-  for (std::string_view key : keys) {
-    ovsdklog::LoggerOpts opts = ovsdklog::CopyLoggerOpts(ctx, key);
-    opts.Fields.Set(kKeyRequestId, request_id);
-    opts.Fields.Set(kKeyProviderAddress, address);
-    opts.Fields.Set(kKeyRpc, rpc);
-    if (key == ProtoOptsKey()) opts.Fields.Set(kKeyProtocolVersion, version);
-    values.emplace_back(std::string(key), std::move(opts));
+zestor::Context RequestLoggers::Init(const zestor::Context& ctx, const RequestFields& fields,
+                                     RandomSource* random) const {
+  if (std::optional<zestor::CallValues> values = Values(ctx, fields, random)) {
+    return ctx.WithValues(values->shared, std::move(values->own));
   }
-  return ctx.WithValues(std::move(values));
-}
-
-zestor::Context ProviderAddressContext(const zestor::Context& ctx, std::string_view address) {
-  return SetOnAll(ctx, kKeyProviderAddress, address);
-}
-
-zestor::Context RpcContext(const zestor::Context& ctx, std::string_view rpc) {
-  return SetOnAll(ctx, kKeyRpc, rpc);
-}
-
-zestor::Context ResourceContext(const zestor::Context& ctx, std::string_view type_name) {
-  return SetOnAll(ctx, kKeyResourceType, type_name);
-}
-
-zestor::Context DataSourceContext(const zestor::Context& ctx, std::string_view type_name) {
-  return SetOnAll(ctx, kKeyDataSourceType, type_name);
-}
-
-zestor::Context EphemeralResourceContext(const zestor::Context& ctx, std::string_view type_name) {
-  return SetOnAll(ctx, kKeyEphemeralResourceType, type_name);
-}
-
-zestor::Context ProtocolVersionContext(const zestor::Context& ctx, std::string_view version) {
-  return ProtocolSetField(ctx, kKeyProtocolVersion, version);
+  // Made in the request's context: the fields go on the configurations that
+  // InitContext stored there.
+  const zestor::Context base = InitContext(ctx, sdk_options_, provider_options_, environment_);
+  return base.WithValues(zestor::ContextValues(), FieldValues(base, nullptr, fields, random));
 }
 
 zestor::Context ProtocolSetField(const zestor::Context& ctx, std::string_view key,

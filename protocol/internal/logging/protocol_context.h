@@ -1,8 +1,9 @@
 // The protocol server's per-request logging context: the SDK root logger,
-// its "proto" subsystem and the provider root logger, and the builders that
-// set the request's fields on them.
+// its "proto" subsystem and the provider root logger, and the request's
+// fields on them.
 #pragma once
 
+#include <any>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,8 +11,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "common/call_scope.h"
 #include "common/context.h"
 #include "common/environment.h"
 #include "logging/logger.h"
@@ -29,69 +32,78 @@ zestor::Context InitContext(const zestor::Context& ctx, const ovsdklog::Options&
                             const ovsdklog::Options& provider_options,
                             const zestor::Environment& environment = zestor::ProcessEnvironment());
 
-// The loggers InitContext makes, made once and put into each request's
-// context in one derivation, for as long as the environment variables their
-// levels come from read the same (when one changes, they are made again).
-// For options whose outputs are fixed: an option that takes the standard
-// error stream as it is at each request cannot be made once.
+// The fields the protocol server sets on a request's loggers, besides the
+// request id. Views: the texts must outlive the call that takes them.
+struct RequestFields {
+  // "ov_provider_addr" and "ov_rpc" on the SDK root, "proto" and provider
+  // loggers.
+  std::string_view address;
+  std::string_view rpc;
+  // "ov_proto_version" on the "proto" subsystem only.
+  std::string_view version;
+  // The type field of calls about one type (kKeyResourceType,
+  // kKeyDataSourceType or kKeyEphemeralResourceType) on the same three
+  // loggers, with the request's type name; none when the key is empty.
+  std::string_view type_key;
+  std::string_view type_name;
+};
+
+// The request loggers of one server: the loggers InitContext makes, with
+// the request's fields. Made once and put into each request's context in
+// one derivation, for as long as the environment variables their levels
+// come from read the same (when one changes, they are made again); or, for
+// options that cannot be made once, made in each request's own context.
 class RequestLoggers {
  public:
-  // `level_variables` names every environment variable that the options read
-  // a level from. `environment` must outlive this object.
+  // How the loggers are made.
+  enum class Making {
+    // Once: for options whose outputs are fixed.
+    kOnce,
+    // For every request, in its context: for an option that takes the
+    // standard error stream as it is at each request, or a context that
+    // holds a test sink.
+    kPerRequest,
+  };
+
+  // `level_variables` names every environment variable that the options
+  // read a level from. `environment` must outlive this object.
   RequestLoggers(ovsdklog::Options sdk_options, ovsdklog::Options provider_options,
                  std::vector<std::string> level_variables,
-                 const zestor::Environment& environment = zestor::ProcessEnvironment());
+                 const zestor::Environment& environment = zestor::ProcessEnvironment(),
+                 Making making = Making::kOnce);
 
-  // As InitContext(ctx, sdk_options, provider_options, environment).
-  zestor::Context Init(const zestor::Context& ctx) const;
-
-  // As Init and then RequestFieldsWithVersionContext, in one derivation.
-  zestor::Context InitWithRequestFields(const zestor::Context& ctx, std::string_view address,
-                                        std::string_view rpc, std::string_view version,
-                                        RandomSource* random) const;
+  // A child of `ctx` with the request loggers carrying "ov_req_id" (a new
+  // request id from `random`; when none can be made, "unable to assign
+  // request ID: <error>") and `fields`. Fields the context already set on
+  // the three loggers stay, under the request's own keys the request's win.
+  zestor::Context Init(const zestor::Context& ctx, const RequestFields& fields,
+                       RandomSource* random = &SecureRandom()) const;
+  // What Init puts into a child of `ctx`, for a caller that derives that
+  // child itself; only when the loggers are made once (otherwise nothing,
+  // and Init is the way).
+  std::optional<zestor::CallValues> Values(const zestor::Context& ctx, const RequestFields& fields,
+                                           RandomSource* random = &SecureRandom()) const;
 
  private:
   struct Made;
   // The loggers for what the level variables read now, made again when that changed.
   std::shared_ptr<const Made> Current() const;
   std::shared_ptr<const Made> Make(std::vector<std::optional<std::string>> levels) const;
+  // The configurations of the three loggers with the request's fields: those
+  // of `made` where it has them, else those of `ctx`.
+  static std::vector<std::pair<zestor::ContextKey, std::any>> FieldValues(
+      const zestor::Context& ctx, const Made* made, const RequestFields& fields,
+      RandomSource* random);
 
   const ovsdklog::Options sdk_options_;
   const ovsdklog::Options provider_options_;
   const std::vector<std::string> level_variables_;
   const zestor::Environment& environment_;
+  const Making making_;
   const ovsdklog::SubsystemLevelRecorder proto_level_;
   mutable std::mutex mu_;
   mutable std::shared_ptr<const Made> made_;  // under mu_
 };
-
-// "ov_req_id" = a new request id on the SDK root, "proto" and provider
-// loggers; when no id can be made, "unable to assign request ID: <error>".
-zestor::Context RequestIdContext(const zestor::Context& ctx,
-                                 RandomSource* random = &SecureRandom());
-
-// RequestIdContext, ProviderAddressContext and RpcContext in turn, in one
-// derivation.
-zestor::Context RequestFieldsContext(const zestor::Context& ctx, std::string_view address,
-                                     std::string_view rpc, RandomSource* random = &SecureRandom());
-
-// RequestFieldsContext and then ProtocolVersionContext with `version`, in one
-// derivation.
-zestor::Context RequestFieldsWithVersionContext(const zestor::Context& ctx,
-                                                std::string_view address, std::string_view rpc,
-                                                std::string_view version,
-                                                RandomSource* random = &SecureRandom());
-
-// "ov_provider_addr", "ov_rpc", "ov_resource_type", "ov_data_source_type",
-// "ov_ephemeral_resource_type" on the same three loggers.
-zestor::Context ProviderAddressContext(const zestor::Context& ctx, std::string_view address);
-zestor::Context RpcContext(const zestor::Context& ctx, std::string_view rpc);
-zestor::Context ResourceContext(const zestor::Context& ctx, std::string_view type_name);
-zestor::Context DataSourceContext(const zestor::Context& ctx, std::string_view type_name);
-zestor::Context EphemeralResourceContext(const zestor::Context& ctx, std::string_view type_name);
-
-// "ov_proto_version" on the "proto" subsystem only.
-zestor::Context ProtocolVersionContext(const zestor::Context& ctx, std::string_view version);
 
 // A field on the "proto" subsystem only.
 zestor::Context ProtocolSetField(const zestor::Context& ctx, std::string_view key,

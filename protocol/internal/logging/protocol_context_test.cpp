@@ -12,6 +12,7 @@
 #include "logging/ovlog/provider_log.h"
 #include "logging/ovsdklog/root_logger.h"
 #include "logging/ovsdklog/testing/json_records.h"
+#include "protocol/internal/logging/keys.h"
 #include "protocol/internal/logging/provider_logger_name.h"
 
 namespace protocol_logging {
@@ -41,54 +42,33 @@ std::set<std::string> Keys(const JsonRecord& record) {
   return keys;
 }
 
-// How a case builds its request contexts.
-enum class Builders {
-  kCombined,  // InitContext and the one builder of the request fields
-  kSeparate,  // InitContext and the separate field builders
-  kOneDerivation,  // InitContext and the request fields with the protocol version
-  kMadeOnce,       // RequestLoggers, kept across the requests of a case, putting the loggers and
-                   // the request fields with the protocol version into one derivation
-};
+// The fields of a CallFunction request.
+const RequestFields kCallFields = {
+    .address = "registry.orvane.io/acme/zestor", .rpc = "CallFunction", .version = "6.7"};
 
-// Runs every case with each way of building the request context.
-class ProtocolContextTest : public ::testing::TestWithParam<Builders> {
+// Runs every case with the request loggers made once and made per request.
+class ProtocolContextTest : public ::testing::TestWithParam<RequestLoggers::Making> {
  protected:
-  // A request context built the way the protocol server builds it.
+  // A request context built the way the protocol server builds it; the
+  // loggers are kept across the requests of a case, one per provider name.
   zestor::Context Request(std::string_view provider_name = "zestor",
                           RandomSource* random = &SecureRandom(),
-                          const zestor::Context& parent = zestor::Context()) {
-    ovsdklog::Options sdk = {ovsdklog::WithOutput(output_)};
-    ovsdklog::Options provider = {
-        ovsdklog::WithOutput(output_), ovsdklog::WithLogName(std::string(provider_name)),
-        ovsdklog::WithLevelFromEnv("OV_LOG_PROVIDER", {std::string(provider_name)}, env_)};
-    zestor::Context ctx;
-    if (GetParam() == Builders::kMadeOnce) {
-      std::unique_ptr<RequestLoggers>& loggers = made_once_[std::string(provider_name)];
-      if (!loggers) {
-        loggers = std::make_unique<RequestLoggers>(
-            sdk, provider,
-            std::vector<std::string>{"OV_LOG_SDK", "OV_LOG_SDK_PROTO",
-                                     ovsdklog::LevelEnvironmentVariable(
-                                         "OV_LOG_PROVIDER", {std::string(provider_name)})},
-            env_);
-      }
-      return loggers->InitWithRequestFields(parent, "registry.orvane.io/acme/zestor",
-                                            "CallFunction", "6.7", random);
-    } else {
-      ctx = InitContext(parent, sdk, provider, env_);
+                          const zestor::Context& parent = zestor::Context(),
+                          const RequestFields& fields = kCallFields) {
+    std::unique_ptr<RequestLoggers>& loggers = loggers_[std::string(provider_name)];
+    if (!loggers) {
+      ovsdklog::Options sdk = {ovsdklog::WithOutput(output_)};
+      ovsdklog::Options provider = {
+          ovsdklog::WithOutput(output_), ovsdklog::WithLogName(std::string(provider_name)),
+          ovsdklog::WithLevelFromEnv("OV_LOG_PROVIDER", {std::string(provider_name)}, env_)};
+      loggers = std::make_unique<RequestLoggers>(
+          sdk, provider,
+          std::vector<std::string>{
+              "OV_LOG_SDK", "OV_LOG_SDK_PROTO",
+              ovsdklog::LevelEnvironmentVariable("OV_LOG_PROVIDER", {std::string(provider_name)})},
+          env_, GetParam());
     }
-    if (GetParam() == Builders::kSeparate) {
-      ctx = RequestIdContext(ctx, random);
-      ctx = ProviderAddressContext(ctx, "registry.orvane.io/acme/zestor");
-      ctx = ProtocolVersionContext(ctx, "6.7");
-      return RpcContext(ctx, "CallFunction");
-    }
-    if (GetParam() == Builders::kOneDerivation) {
-      return RequestFieldsWithVersionContext(ctx, "registry.orvane.io/acme/zestor", "CallFunction",
-                                             "6.7", random);
-    }
-    ctx = RequestFieldsContext(ctx, "registry.orvane.io/acme/zestor", "CallFunction", random);
-    return ProtocolVersionContext(ctx, "6.7");
+    return loggers->Init(parent, fields, random);
   }
 
   std::vector<JsonRecord> Records() {
@@ -105,7 +85,7 @@ class ProtocolContextTest : public ::testing::TestWithParam<Builders> {
 
   zestor::MapEnvironment env_;
   std::shared_ptr<logging::MemoryOutput> output_ = std::make_shared<logging::MemoryOutput>();
-  std::map<std::string, std::unique_ptr<RequestLoggers>> made_once_;
+  std::map<std::string, std::unique_ptr<RequestLoggers>> loggers_;
 };
 
 TEST_P(ProtocolContextTest, WithoutVariablesProtoRecordsAreTraceWithTheRequestFields) {
@@ -297,32 +277,29 @@ TEST_P(ProtocolContextTest, RequestIdFailuresBecomeTheFieldText) {
   }
 }
 
-TEST_P(ProtocolContextTest, TypeBuildersSetTheirFieldOnAllLoggers) {
-  zestor::Context base = Request();
-  struct Case {
-    zestor::Context ctx;
-    std::string key;
-  };
-  const std::vector<Case> cases = {
-      {ResourceContext(base, "zestor_thing"), "ov_resource_type"},
-      {DataSourceContext(base, "zestor_thing"), "ov_data_source_type"},
-      {EphemeralResourceContext(base, "zestor_thing"), "ov_ephemeral_resource_type"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
+TEST_P(ProtocolContextTest, TypeFieldsAreSetOnAllLoggers) {
+  for (std::string_view key : {kKeyResourceType, kKeyDataSourceType, kKeyEphemeralResourceType}) {
+    SCOPED_TRACE(key);
     output_->Clear();
-    ovsdklog::Trace(c.ctx, "root");
-    ProtocolTrace(c.ctx, "proto");
-    ovlog::Error(c.ctx, "provider");
+    RequestFields fields = kCallFields;
+    fields.type_key = key;
+    fields.type_name = "zestor_thing";
+    zestor::Context ctx = Request("zestor", &SecureRandom(), zestor::Context(), fields);
+    ovsdklog::Trace(ctx, "root");
+    ProtocolTrace(ctx, "proto");
+    ovlog::Error(ctx, "provider");
     std::vector<JsonRecord> records = Records();
     ASSERT_EQ(records.size(), 3u);
-    for (const JsonRecord& r : records) EXPECT_EQ(r.at(c.key), "zestor_thing");
+    for (const JsonRecord& r : records) EXPECT_EQ(r.at(std::string(key)), "zestor_thing");
   }
-  // The context they were derived from is unchanged.
+  // A request without a type carries none of them.
   output_->Clear();
-  ProtocolTrace(base, "base");
-  ASSERT_EQ(Records().size(), 1u);
-  EXPECT_EQ(Records()[0].count("ov_resource_type"), 0u);
+  ProtocolTrace(Request(), "no type");
+  std::vector<JsonRecord> records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  for (std::string_view key : {kKeyResourceType, kKeyDataSourceType, kKeyEphemeralResourceType}) {
+    EXPECT_EQ(records[0].count(std::string(key)), 0u) << key;
+  }
 }
 
 TEST_P(ProtocolContextTest, CallFieldsWinOverContextFields) {
@@ -363,20 +340,12 @@ TEST_P(ProtocolContextTest, LocationsCanBeSwitchedOff) {
   for (const JsonRecord& r : records) EXPECT_EQ(r.count("@caller"), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builders, ProtocolContextTest,
-                         ::testing::Values(Builders::kCombined, Builders::kSeparate,
-                                           Builders::kOneDerivation, Builders::kMadeOnce),
-                         [](const ::testing::TestParamInfo<Builders>& info) {
-                           switch (info.param) {
-                             case Builders::kCombined:
-                               return "Combined";
-                             case Builders::kSeparate:
-                               return "Separate";
-                             case Builders::kOneDerivation:
-                               return "OneDerivation";
-                             default:
-                               return "MadeOnce";
-                           }
+INSTANTIATE_TEST_SUITE_P(Making, ProtocolContextTest,
+                         ::testing::Values(RequestLoggers::Making::kOnce,
+                                           RequestLoggers::Making::kPerRequest),
+                         [](const ::testing::TestParamInfo<RequestLoggers::Making>& info) {
+                           return info.param == RequestLoggers::Making::kOnce ? "MadeOnce"
+                                                                              : "PerRequest";
                          });
 
 }  // namespace

@@ -15,16 +15,13 @@ namespace {
 
 namespace pl = protocol_logging;
 
-// The logger options of the SDK loggers and the provider logger, and the
-// environment variables their levels come from.
-struct RequestLoggerOptions {
-  ovsdklog::Options sdk;
-  ovsdklog::Options provider;
-  std::vector<std::string> level_variables;
-};
-
-RequestLoggerOptions LoggerOptions(const std::string& name, const ServeConfig& config,
-                                   const ServerSystem& system) {
+// The request loggers: the SDK loggers' and the provider logger's options,
+// and the environment variables their levels come from. With outputs fixed
+// for the process they are made once; without (or with a test sink, which
+// each request's context holds) they are made in each request's context,
+// which takes the standard error stream as it is then.
+pl::RequestLoggers RequestLoggersFor(const std::string& name, const ServeConfig& config,
+                                     const ServerSystem& system) {
   ovsdklog::Options sdk;
   if (!config.disableLogInitStderr) sdk.push_back(ovsdklog::WithStderrFromInit());
   if (config.disableLogLocation) sdk.push_back(ovsdklog::WithoutLocation());
@@ -46,13 +43,18 @@ RequestLoggerOptions LoggerOptions(const std::string& name, const ServeConfig& c
     sdk.push_back(ovsdklog::WithOutput(system.log_output));
     provider.push_back(ovsdklog::WithOutput(system.log_output));
   }
-  return {std::move(sdk), std::move(provider), std::move(level_variables)};
+  const bool fixed_outputs = !config.disableLogInitStderr || system.log_output != nullptr;
+  const pl::RequestLoggers::Making making = config.useLoggingSink == nullptr && fixed_outputs
+                                                ? pl::RequestLoggers::Making::kOnce
+                                                : pl::RequestLoggers::Making::kPerRequest;
+  return pl::RequestLoggers(std::move(sdk), std::move(provider), std::move(level_variables),
+                            *system.environment, making);
 }
 
-// The call's own context: it ends when the handler returns (the Call ends
-// it), or at the host's deadline. A deadline centuries away is no deadline:
-// it would not fit the clock's range.
-std::pair<zestor::Context, zestor::CancelFunc> CallContext(const grpc::ServerContext* context) {
+// The context of the host's deadline, and what ends it; the background
+// context when there is none. A deadline centuries away is no deadline: it
+// would not fit the clock's range.
+std::pair<zestor::Context, zestor::CancelFunc> DeadlineContext(const grpc::ServerContext* context) {
   using std::chrono::system_clock;
   if (context != nullptr) {
     const system_clock::time_point deadline = context->deadline();
@@ -64,7 +66,7 @@ std::pair<zestor::Context, zestor::CancelFunc> CallContext(const grpc::ServerCon
       return zestor::Context().WithDeadline(std::chrono::steady_clock::now() + remaining);
     }
   }
-  return zestor::Context().WithCancel();
+  return {zestor::Context(), zestor::CancelFunc()};
 }
 
 }  // namespace
@@ -76,49 +78,40 @@ Server::Server(std::string name, std::shared_ptr<ovprotov6::ProviderServer> down
       name_(std::move(name)),
       protocol_data_(system.environment->Get("OV_LOG_SDK_PROTO_DATA_DIR").value_or(""),
                      system.clock, system.data_dir_notice_logged),
-      system_(system) {
+      system_(system),
+      request_loggers_(RequestLoggersFor(name_, config, system_)) {
   if (!downstream_) zestor::Panic("ov6server: the downstream ProviderServer is null");
-  RequestLoggerOptions options = LoggerOptions(name_, config, system_);
-  ovlog_sdk_opts_ = std::move(options.sdk);
-  ovlog_opts_ = std::move(options.provider);
-  // Outputs fixed for the process: the loggers can be made once. Without
-  // one, each request takes the standard error stream as it is then.
-  const bool fixed_outputs = !config.disableLogInitStderr || system_.log_output != nullptr;
-  if (test_handle_ == nullptr && fixed_outputs) {
-    request_loggers_ = std::make_unique<pl::RequestLoggers>(
-        ovlog_sdk_opts_, ovlog_opts_, std::move(options.level_variables), *system_.environment);
-  }
 }
 
-zestor::Context Server::LoggingContext(const zestor::Context& parent, std::string_view rpc,
-                                       TypeField type_field, std::string_view type_name) const {
-  zestor::Context ctx = parent;
-  if (test_handle_ != nullptr) {
-    ovsdklog::TestSinkProcess process;
-    process.environment = system_.environment;
-    ctx = ovsdklog::RegisterTestSink(ctx, *test_handle_, process);
-  }
-  if (request_loggers_ != nullptr) {
-    ctx = request_loggers_->InitWithRequestFields(ctx, name_, rpc, kProtocolVersion,
-                                                  system_.random);
-  } else {
-    ctx = pl::InitContext(ctx, ovlog_sdk_opts_, ovlog_opts_, *system_.environment);
-    ctx = pl::RequestFieldsWithVersionContext(ctx, name_, rpc, kProtocolVersion, system_.random);
-  }
+pl::RequestFields Server::Fields(std::string_view rpc, TypeField type_field,
+                                 std::string_view type_name) const {
+  pl::RequestFields fields = {
+      .address = name_, .rpc = rpc, .version = kProtocolVersion, .type_name = type_name};
   switch (type_field) {
     case TypeField::kResource:
-      ctx = pl::ResourceContext(ctx, type_name);
+      fields.type_key = pl::kKeyResourceType;
       break;
     case TypeField::kDataSource:
-      ctx = pl::DataSourceContext(ctx, type_name);
+      fields.type_key = pl::kKeyDataSourceType;
       break;
     case TypeField::kEphemeralResource:
-      ctx = pl::EphemeralResourceContext(ctx, type_name);
+      fields.type_key = pl::kKeyEphemeralResourceType;
       break;
     case TypeField::kNone:
       break;
   }
-  return ctx;
+  return fields;
+}
+
+zestor::Context Server::LoggingContext(const zestor::Context& ctx,
+                                       const pl::RequestFields& fields) const {
+  zestor::Context with_sink = ctx;
+  if (test_handle_ != nullptr) {
+    ovsdklog::TestSinkProcess process;
+    process.environment = system_.environment;
+    with_sink = ovsdklog::RegisterTestSink(ctx, *test_handle_, process);
+  }
+  return request_loggers_.Init(with_sink, fields, system_.random);
 }
 
 ovprotov6::ProviderServerWithEphemeralResources* Server::EphemeralDownstream() const {
@@ -129,48 +122,53 @@ Server::Call::Call(const Server& server, const grpc::ServerContext* grpc_context
                    std::string_view rpc, TypeField type_field, std::string_view type_name,
                    bool stoppable)
     : server_(server), rpc_(rpc) {
-  auto [call_ctx, call_cancel] = CallContext(grpc_context);
-  call_cancel_ = call_cancel;
-  ctx_ = server.LoggingContext(call_ctx, rpc, type_field, type_name);
-  // A stop ends the call's own context, and with it everything derived.
-  if (stoppable) stop_watch_ = server.stop_.Watch(call_cancel_);
-  pl::ProtocolTrace(ctx_, "Received request");
+  auto [incoming, deadline_cancel] = DeadlineContext(grpc_context);
+  deadline_cancel_ = deadline_cancel;
+  if (stoppable) stop_queue_ = server.stop_.Current();
+  // The call's context with its loggers, in one derivation when the loggers
+  // are made once; a stop ends it, and with it everything derived.
+  const pl::RequestFields fields = server.Fields(rpc, type_field, type_name);
+  std::optional<zestor::CallValues> loggers =
+      server.request_loggers_.Values(incoming, fields, server.system_.random);
+  scope_.emplace(incoming, loggers ? std::move(*loggers) : zestor::CallValues(), stop_queue_.get());
+  if (!loggers) scope_->Use(server.LoggingContext(scope_->ctx(), fields));
+  pl::ProtocolTrace(ctx(), "Received request");
 }
 
 Server::Call::~Call() {
-  pl::ProtocolTrace(ctx_, "Served request");
-  stop_watch_.Drop();
-  call_cancel_();
+  pl::ProtocolTrace(ctx(), "Served request");
+  scope_.reset();
+  deadline_cancel_();
 }
 
 void Server::Call::RequestData(std::string_view field,
                                const std::optional<ovprotov6::DynamicValue>& value) const {
-  server_.protocol_data_.WriteDynamicValue(ctx_, rpc_, "Request", field, value);
+  server_.protocol_data_.WriteDynamicValue(ctx(), rpc_, "Request", field, value);
 }
 
 void Server::Call::RequestPrivateData(std::string_view field, std::string_view data) const {
-  server_.protocol_data_.WritePrivateData(ctx_, rpc_, "Request", field, data);
+  server_.protocol_data_.WritePrivateData(ctx(), rpc_, "Request", field, data);
 }
 
 void Server::Call::ResponseData(std::string_view field,
                                 const std::optional<ovprotov6::DynamicValue>& value,
                                 std::string_view message) const {
-  server_.protocol_data_.WriteDynamicValue(ctx_, rpc_, message, field, value);
+  server_.protocol_data_.WriteDynamicValue(ctx(), rpc_, message, field, value);
 }
 
 void Server::Call::ResponsePrivateData(std::string_view field, std::string_view data,
                                        std::string_view message) const {
-  server_.protocol_data_.WritePrivateData(ctx_, rpc_, message, field, data);
+  server_.protocol_data_.WritePrivateData(ctx(), rpc_, message, field, data);
 }
 
 zestor::Context Server::Call::SendingDownstream() {
-  ctx_ = WithRequestStart(ctx_, std::chrono::steady_clock::now());
-  pl::ProtocolTrace(ctx_, "Sending request downstream");
-  return ctx_;
+  scope_->Use(WithRequestStart(ctx(), std::chrono::steady_clock::now()));
+  pl::ProtocolTrace(ctx(), "Sending request downstream");
+  return ctx();
 }
 
 grpc::Status Server::Call::DownstreamError(const zestor::Error& error) const {
-  pl::ProtocolError(ctx_, "Error from downstream", {pl::kKeyError, error});
+  pl::ProtocolError(ctx(), "Error from downstream", {pl::kKeyError, error});
   return StatusFromError(error);
 }
 

@@ -129,23 +129,23 @@ class Server final : public ovplugin6::Provider::Service {
   class Call;
   enum class TypeField { kNone, kResource, kDataSource, kEphemeralResource };
 
-  // The logging part of a request context (steps 1 to 3 of every call).
-  zestor::Context LoggingContext(const zestor::Context& parent, std::string_view rpc,
-                                 TypeField type_field, std::string_view type_name) const;
+  // The request's fields (steps 1 to 3 of every call).
+  protocol_logging::RequestFields Fields(std::string_view rpc, TypeField type_field,
+                                         std::string_view type_name) const;
+  // The logging part of a request context when the loggers are made in it:
+  // the test sink when there is one, the request loggers and their fields.
+  zestor::Context LoggingContext(const zestor::Context& ctx,
+                                 const protocol_logging::RequestFields& fields) const;
   // The downstream with the ephemeral-resource calls, or null.
   ovprotov6::ProviderServerWithEphemeralResources* EphemeralDownstream() const;
 
   std::shared_ptr<ovprotov6::ProviderServer> downstream_;
   mutable StopChannel stop_;
-  ovsdklog::Options ovlog_sdk_opts_;
-  ovsdklog::Options ovlog_opts_;
   const ovsdklog::TestHandle* test_handle_ = nullptr;
   std::string name_;
   ProtocolDataWriter protocol_data_;
   ServerSystem system_;
-  // The request loggers, made once; null when they must be made per request
-  // (a test sink, or the standard error stream as it is at each request).
-  std::unique_ptr<protocol_logging::RequestLoggers> request_loggers_;
+  const protocol_logging::RequestLoggers request_loggers_;
 };
 
 // The protocol server for the provider at address `name`, serving

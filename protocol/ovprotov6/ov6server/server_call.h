@@ -2,9 +2,12 @@
 // "Served request". Private to the server's sources.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "common/call_scope.h"
+#include "common/cancel_set.h"
 #include "common/context.h"
 #include "protocol/ovprotov6/dynamic_value.h"
 #include "protocol/ovprotov6/ov6server/server.h"
@@ -22,7 +25,7 @@ class Server::Call {
   Call(const Call&) = delete;
   Call& operator=(const Call&) = delete;
 
-  const zestor::Context& ctx() const { return ctx_; }
+  const zestor::Context& ctx() const { return scope_->ctx(); }
 
   // Protocol data files for the request's and the response's fields.
   void RequestData(std::string_view field,
@@ -42,9 +45,13 @@ class Server::Call {
  private:
   const Server& server_;
   std::string_view rpc_;
-  zestor::CancelFunc call_cancel_;
-  StopWatch stop_watch_;
-  zestor::Context ctx_;
+  // Ends the context of the host's deadline, when there is one.
+  zestor::CancelFunc deadline_cancel_;
+  // The stop queue current when the call started; null when no stop ends
+  // the call.
+  std::shared_ptr<zestor::CancelSet> stop_queue_;
+  // Set for the whole call.
+  std::optional<zestor::CallScope> scope_;
 };
 
 // The gRPC layer always supplies the request; an absent one reads as the

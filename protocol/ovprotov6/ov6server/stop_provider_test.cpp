@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 
+#include "common/call_scope.h"
+#include "common/cancel_set.h"
 #include "protocol/ovprotov6/ov6server/stop_queue.h"
 #include "protocol/ovprotov6/ov6server/testing/server_fixture.h"
 
@@ -117,54 +120,39 @@ TEST_F(StopProviderTest, StopLogsTheClosingAroundTheStopAndCancelsItsOwnContext)
   EXPECT_EQ(received.at("diagnostic_warning_count"), "0");
 }
 
-TEST(StopChannelTest, EachStopCancelsOnlyCallsWatchingBeforeIt) {
+TEST(StopChannelTest, EachStopCancelsOnlyCallsStartedBeforeIt) {
   StopChannel channel;
-  auto [first, first_cancel] = zestor::Context().WithCancel();
-  StopWatch first_watch = channel.Watch(first_cancel);
+  std::shared_ptr<zestor::CancelSet> first_queue = channel.Current();
+  zestor::CallScope first(zestor::Context(), {}, first_queue.get());
   channel.Stop();
-  EXPECT_TRUE(first.Done());
-  EXPECT_TRUE(first.Err().Is(zestor::ContextCanceled()));
+  EXPECT_TRUE(first.ctx().Done());
+  EXPECT_TRUE(first.ctx().Err().Is(zestor::ContextCanceled()));
 
-  auto [second, second_cancel] = zestor::Context().WithCancel();
-  StopWatch second_watch = channel.Watch(second_cancel);
-  EXPECT_FALSE(second.Done());
+  std::shared_ptr<zestor::CancelSet> second_queue = channel.Current();
+  EXPECT_NE(second_queue, first_queue);
+  zestor::CallScope second(zestor::Context(), {}, second_queue.get());
+  EXPECT_FALSE(second.ctx().Done());
   channel.Stop();
-  EXPECT_TRUE(second.Done());
-  first_cancel();
-  second_cancel();
+  EXPECT_TRUE(second.ctx().Done());
 }
 
-TEST(StopChannelTest, ADroppedWatchLeavesTheCallToLaterStops) {
+TEST(StopChannelTest, AnEndedCallLeavesNothingAndALateOneIsCancelledAtOnce) {
   StopChannel channel;
-  auto [ctx, cancel] = zestor::Context().WithCancel();
+  std::shared_ptr<zestor::CancelSet> queue = channel.Current();
   {
-    StopWatch watch = channel.Watch(cancel);
-    StopWatch moved = std::move(watch);  // the moved-from watch drops nothing
-    watch.Drop();
-    channel.Stop();
-    EXPECT_TRUE(ctx.Done());
+    zestor::CallScope call(zestor::Context(), {}, queue.get());
+    EXPECT_EQ(queue->size(), 1u);
   }
-  auto [other, other_cancel] = zestor::Context().WithCancel();
-  StopWatch watch = channel.Watch(other_cancel);
-  watch.Drop();
+  EXPECT_EQ(queue->size(), 0u);
+
+  // A call that took the queue just before a stop closed it.
   channel.Stop();
-  EXPECT_FALSE(other.Done());
-  other_cancel();
-}
+  zestor::CallScope late(zestor::Context(), {}, queue.get());
+  EXPECT_TRUE(late.ctx().Done());
 
-TEST(StopChannelTest, AnUnwatchedWatcherNeverRuns) {
-  StopQueue queue;
-  bool ran = false;
-  uint64_t id = queue.Watch([&] { ran = true; });
-  queue.Unwatch(id);
-  queue.Close();
-  EXPECT_FALSE(ran);
-  EXPECT_TRUE(queue.Closed());
-
-  // Watching a closed queue runs the watcher at once.
-  bool late = false;
-  queue.Watch([&] { late = true; });
-  EXPECT_TRUE(late);
+  std::shared_ptr<zestor::CancelSet> fresh_queue = channel.Current();
+  zestor::CallScope fresh(zestor::Context(), {}, fresh_queue.get());
+  EXPECT_FALSE(fresh.ctx().Done());
 }
 
 TEST(StopChannelTest, ConcurrentCallsAndStopsNeverLeaveACallUncancelledByALaterStop) {
@@ -174,11 +162,10 @@ TEST(StopChannelTest, ConcurrentCallsAndStopsNeverLeaveACallUncancelledByALaterS
     while (!done) channel.Stop();
   });
   for (int i = 0; i < 2000; ++i) {
-    auto [ctx, cancel] = zestor::Context().WithCancel();
-    StopWatch watch = channel.Watch(cancel);
+    std::shared_ptr<zestor::CancelSet> queue = channel.Current();
+    zestor::CallScope call(zestor::Context(), {}, queue.get());
     // Whatever the interleaving, the next stop after this point ends it.
-    EXPECT_TRUE(ctx.WaitFor(kPatience));
-    cancel();
+    EXPECT_TRUE(call.ctx().WaitFor(kPatience));
   }
   done = true;
   stopper.join();

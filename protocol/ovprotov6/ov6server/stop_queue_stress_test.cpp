@@ -1,6 +1,6 @@
-// The stop queue from many threads at once: watchers registered, dropped and
-// run while the queue closes, and calls that end on their own while a stop
-// closes the queue they watch. Meant to run under the thread checker too.
+// The stop channel from many threads at once: calls that end on their own
+// while a stop closes the queue they watch. Meant to run under the thread
+// checker too.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/call_scope.h"
+#include "common/cancel_set.h"
 #include "protocol/ovprotov6/ov6server/stop_queue.h"
 
 namespace ov6server {
@@ -16,49 +18,9 @@ namespace {
 
 constexpr auto kPatience = std::chrono::seconds(20);
 
-// Every watcher runs exactly once, whether it was registered before the
-// close or after it, unless it was dropped first; a dropped one runs at most
-// once (the close may have taken it already).
-TEST(StopQueueStressTest, WatchersRunOnceUnlessDroppedWhileTheQueueCloses) {
-  constexpr int kThreads = 6;
-  constexpr int kWatchersPerThread = 400;
-  StopQueue queue;
-  std::vector<std::unique_ptr<std::atomic<int>>> runs;
-  for (int i = 0; i < kThreads * kWatchersPerThread; ++i) {
-    runs.push_back(std::make_unique<std::atomic<int>>(0));
-  }
-  std::atomic<int> started{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      ++started;
-      for (int i = 0; i < kWatchersPerThread; ++i) {
-        const int index = t * kWatchersPerThread + i;
-        std::atomic<int>* count = runs[index].get();
-        const uint64_t id = queue.Watch([count] { ++*count; });
-        if (i % 3 == 0) queue.Unwatch(id);
-      }
-    });
-  }
-  while (started.load() < kThreads) std::this_thread::yield();
-  queue.Close();
-  for (std::thread& thread : threads) thread.join();
-  queue.Close();  // a second close runs nothing again
-
-  for (int index = 0; index < kThreads * kWatchersPerThread; ++index) {
-    SCOPED_TRACE(index);
-    const int count = runs[index]->load();
-    if (index % kWatchersPerThread % 3 == 0) {
-      EXPECT_LE(count, 1);
-    } else {
-      EXPECT_EQ(count, 1);
-    }
-  }
-}
-
 // Calls on several threads that end by themselves, racing the stop that
-// closes their queue: the watcher cancelling a call and the call's own end
-// dropping that watcher meet from both sides. Every call made before a stop
+// closes their queue: the stop cancelling a call and the call's own end
+// taking it out of the queue meet from both sides. Every call made before a stop
 // ends by that stop at the latest, and a call that ended by itself stays
 // ended.
 TEST(StopQueueStressTest, CallsEndingByThemselvesWhileStopsCloseTheirQueue) {
@@ -76,15 +38,15 @@ TEST(StopQueueStressTest, CallsEndingByThemselvesWhileStopsCloseTheirQueue) {
   for (int c = 0; c < kCallers; ++c) {
     callers.emplace_back([&, c] {
       for (int i = 0; i < kCallsPerCaller; ++i) {
-        auto [ctx, cancel] = zestor::Context().WithCancel();
-        StopWatch watch = channel.Watch(cancel);
+        std::shared_ptr<zestor::CancelSet> queue = channel.Current();
+        auto call = std::make_unique<zestor::CallScope>(zestor::Context(), zestor::CallValues(),
+                                                        queue.get());
+        const zestor::Context ctx = call->ctx();
         if ((i + c) % 2 == 0) {
-          cancel();  // the call ends before any stop reaches it
-          watch.Drop();
+          call.reset();  // the call ends before any stop reaches it
           EXPECT_TRUE(ctx.Done());
         } else {
           EXPECT_TRUE(ctx.WaitFor(kPatience)) << "a stop never reached call " << i;
-          cancel();
         }
       }
     });
@@ -94,44 +56,37 @@ TEST(StopQueueStressTest, CallsEndingByThemselvesWhileStopsCloseTheirQueue) {
   stopper.join();
 
   // The channel still works: a fresh call lives until the next stop.
-  auto [ctx, cancel] = zestor::Context().WithCancel();
-  StopWatch watch = channel.Watch(cancel);
-  EXPECT_FALSE(ctx.Done());
+  std::shared_ptr<zestor::CancelSet> queue = channel.Current();
+  zestor::CallScope call(zestor::Context(), {}, queue.get());
+  EXPECT_FALSE(call.ctx().Done());
   channel.Stop();
-  EXPECT_TRUE(ctx.Done());
-  cancel();
+  EXPECT_TRUE(call.ctx().Done());
 }
 
-// Contexts derived from one parent that is cancelled while stops run: the
-// parent's end, the stop's watcher and the call's own cancel all reach the
-// same child.
+// Calls derived from one parent that is cancelled while stops run: the
+// parent's end, the stop and the call's own end all reach the same child.
 TEST(StopQueueStressTest, ParentEndStopAndOwnCancelMeetOnOneCall) {
   StopChannel channel;
   for (int round = 0; round < 300; ++round) {
     auto [parent, cancel_parent] = zestor::Context().WithCancel();
-    struct Call {
-      zestor::Context ctx;
-      zestor::CancelFunc cancel;
-      StopWatch watch;
-    };
-    std::vector<Call> calls;
+    std::shared_ptr<zestor::CancelSet> queue = channel.Current();
+    std::vector<std::unique_ptr<zestor::CallScope>> calls;
+    std::vector<zestor::Context> contexts;
     for (int i = 0; i < 8; ++i) {
-      auto [ctx, cancel] = parent.WithCancel();
-      StopWatch watch = channel.Watch(cancel);
-      calls.push_back(Call{ctx, cancel, std::move(watch)});
+      calls.push_back(
+          std::make_unique<zestor::CallScope>(parent, zestor::CallValues(), queue.get()));
+      contexts.push_back(calls.back()->ctx());
     }
     std::thread stop([&channel] { channel.Stop(); });
     std::thread end_parent([cancel_parent = cancel_parent] { cancel_parent(); });
     std::thread own([&calls] {
-      for (Call& call : calls) {
-        call.cancel();
-        call.watch.Drop();
-      }
+      for (std::unique_ptr<zestor::CallScope>& call : calls) call.reset();
     });
     stop.join();
     end_parent.join();
     own.join();
-    for (const Call& call : calls) EXPECT_TRUE(call.ctx.Done());
+    for (const zestor::Context& ctx : contexts) EXPECT_TRUE(ctx.Done());
+    EXPECT_EQ(queue->size(), 0u);
   }
 }
 

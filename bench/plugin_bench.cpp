@@ -377,42 +377,94 @@ void PrintStartupVerdict(const SessionFigures& figures) {
   }
 }
 
+// Three servers, each with one connection, for the sequential phases.
+struct ThreeServers {
+  Running runs[3];
+  std::shared_ptr<grpc::Channel> channels[3];
+  std::unique_ptr<ovplugin6::Provider::Stub> stubs[3];
+
+  ThreeServers(const Target* const (&targets)[3], const ClientCertificate& client) {
+    for (int k = 0; k < 3; ++k) {
+      runs[k] = Launch(*targets[k], client);
+      channels[k] = Channel(runs[k], client, 0);
+      stubs[k] = ovplugin6::Provider::NewStub(channels[k]);
+    }
+  }
+  void ShutdownAll() {
+    for (int k = 0; k < 3; ++k) Shutdown(runs[k], channels[k]);
+  }
+};
+
+struct SequentialFunction {
+  std::string name;
+  ovplugin6::CallFunction_Request request;
+};
+std::vector<SequentialFunction> SequentialFunctions(const std::string& wanted) {
+  std::vector<SequentialFunction> functions;
+  for (SequentialFunction function : {SequentialFunction{"between", Between()},
+                                      SequentialFunction{"regex", Regex()}}) {
+    if (wanted.find(function.name) != std::string::npos) functions.push_back(std::move(function));
+  }
+  return functions;
+}
+
+// One round on one server: 200 warm-up calls, then `calls` timed ones.
+struct RoundFigures {
+  double p50 = 0;
+  double p99 = 0;
+  double cpu_per_call = 0;  // user + system of the server, us
+};
+RoundFigures SequentialRound(ovplugin6::Provider::Stub& stub, pid_t pid,
+                             const ovplugin6::CallFunction_Request& request, int calls) {
+  for (int w = 0; w < 200; ++w) Call(stub, request);
+  std::vector<double> latencies;
+  latencies.reserve(calls);
+  const double cpu_before = CpuMicros(pid);
+  for (int c = 0; c < calls; ++c) {
+    const Clock::time_point start = Clock::now();
+    Call(stub, request);
+    latencies.push_back(Micros(Clock::now() - start));
+  }
+  RoundFigures figures;
+  figures.cpu_per_call = (CpuMicros(pid) - cpu_before) / calls;
+  figures.p50 = Quantile(latencies, 0.5);
+  figures.p99 = Quantile(std::move(latencies), 0.99);
+  return figures;
+}
+
+// The rounds of one function on three servers, rotated so that each takes
+// each place in turn: figures[k][round].
+void RotatedRounds(ThreeServers& servers, const ovplugin6::CallFunction_Request& request,
+                   int rounds, int per_round, std::vector<RoundFigures> (&figures)[3]) {
+  for (int round = 0; round < rounds; ++round) {
+    for (int j = 0; j < 3; ++j) {
+      const int k = (round + j) % 3;
+      figures[k].push_back(SequentialRound(*servers.stubs[k], servers.runs[k].process->pid(),
+                                           request, per_round));
+    }
+  }
+}
+
+std::vector<double> Column(const std::vector<RoundFigures>& rounds, double RoundFigures::*field) {
+  std::vector<double> values;
+  for (const RoundFigures& round : rounds) values.push_back(round.*field);
+  return values;
+}
+
 // 2. Sequential round trips on one connection, in rounds that alternate the
 // three servers: ours with default logging, the floor, ours with logging off.
 void SequentialBench(const Target& ours, const Target& ours_quiet, const Target& floor,
                      const ClientCertificate& client, int calls, int rounds,
                      const std::string& functions) {
-  const Target* targets[3] = {&ours, &floor, &ours_quiet};
-  Running runs[3];
-  std::shared_ptr<grpc::Channel> channels[3];
-  std::unique_ptr<ovplugin6::Provider::Stub> stubs[3];
-  for (int k = 0; k < 3; ++k) {
-    runs[k] = Launch(*targets[k], client);
-    channels[k] = Channel(runs[k], client, 0);
-    stubs[k] = ovplugin6::Provider::NewStub(channels[k]);
-  }
-  struct Function {
-    std::string name;
-    ovplugin6::CallFunction_Request request;
-  };
-  for (const Function& function : {Function{"between", Between()}, Function{"regex", Regex()}}) {
-    if (functions.find(function.name) == std::string::npos) continue;
+  ThreeServers servers({&ours, &floor, &ours_quiet}, client);
+  const int per_round = std::max(1, calls / rounds);
+  for (const SequentialFunction& function : SequentialFunctions(functions)) {
+    std::vector<RoundFigures> figures[3];
+    RotatedRounds(servers, function.request, rounds, per_round, figures);
     std::vector<double> p50[3], p99[3];
-    const int per_round = std::max(1, calls / rounds);
-    for (int round = 0; round < rounds; ++round) {
-      for (int j = 0; j < 3; ++j) {
-        const int k = (round + j) % 3;
-        for (int w = 0; w < 200; ++w) Call(*stubs[k], function.request);  // warm
-        std::vector<double> latencies;
-        latencies.reserve(per_round);
-        for (int c = 0; c < per_round; ++c) {
-          const Clock::time_point start = Clock::now();
-          Call(*stubs[k], function.request);
-          latencies.push_back(Micros(Clock::now() - start));
-        }
-        p50[k].push_back(Quantile(latencies, 0.5));
-        p99[k].push_back(Quantile(latencies, 0.99));
-      }
+    for (int k = 0; k < 3; ++k) {
+      p50[k] = Column(figures[k], &RoundFigures::p50);
+      p99[k] = Column(figures[k], &RoundFigures::p99);
     }
     PrintHeader("2. sequential \"" + function.name + "\" (" + std::to_string(per_round * rounds) +
                 " calls per server, us)");
@@ -424,73 +476,46 @@ void SequentialBench(const Target& ours, const Target& ours_quiet, const Target&
     PrintRow("p50 default / p50 logging off", Median(p50[0]), Median(p50[2]),
              MedianRatio(p50[0], p50[2]), "(ours default vs ours off)");
   }
-  for (int k = 0; k < 3; ++k) Shutdown(runs[k], channels[k]);
+  servers.ShutdownAll();
   // The records went to standard error, which the launcher drained.
   std::printf("standard error drained from ours (default logging): %zu bytes\n",
-              runs[0].process->Stderr().size());
+              servers.runs[0].process->Stderr().size());
 }
 
 // Compares two builds of the plug-in on sequential calls, with the floor in
 // the same rotation, so that the machine's drift between rounds touches all
-// three alike. A round runs `per_round` calls of one function on each server
-// after 200 warm-up calls.
+// three alike.
 void CompareBench(const Target& ours, const Target& old_build, const Target& floor,
                   const ClientCertificate& client, int calls, int rounds,
                   const std::string& functions) {
-  const Target* targets[3] = {&ours, &old_build, &floor};
-  Running runs[3];
-  std::shared_ptr<grpc::Channel> channels[3];
-  std::unique_ptr<ovplugin6::Provider::Stub> stubs[3];
-  for (int k = 0; k < 3; ++k) {
-    runs[k] = Launch(*targets[k], client);
-    channels[k] = Channel(runs[k], client, 0);
-    stubs[k] = ovplugin6::Provider::NewStub(channels[k]);
-  }
-  struct Function {
-    std::string name;
-    ovplugin6::CallFunction_Request request;
-  };
-  for (const Function& function : {Function{"between", Between()}, Function{"regex", Regex()}}) {
-    if (functions.find(function.name) == std::string::npos) continue;
-    std::vector<double> p50[3], cpu[3];
-    const int per_round = std::max(1, calls / rounds);
-    for (int round = 0; round < rounds; ++round) {
-      for (int j = 0; j < 3; ++j) {
-        const int k = (round + j) % 3;
-        for (int w = 0; w < 200; ++w) Call(*stubs[k], function.request);
-        std::vector<double> latencies;
-        latencies.reserve(per_round);
-        const double cpu_before = CpuMicros(runs[k].process->pid());
-        for (int c = 0; c < per_round; ++c) {
-          const Clock::time_point start = Clock::now();
-          Call(*stubs[k], function.request);
-          latencies.push_back(Micros(Clock::now() - start));
-        }
-        cpu[k].push_back((CpuMicros(runs[k].process->pid()) - cpu_before) / per_round);
-        p50[k].push_back(Quantile(latencies, 0.5));
-      }
-    }
+  ThreeServers servers({&ours, &old_build, &floor}, client);
+  const int per_round = std::max(1, calls / rounds);
+  for (const SequentialFunction& function : SequentialFunctions(functions)) {
+    std::vector<RoundFigures> figures[3];
+    RotatedRounds(servers, function.request, rounds, per_round, figures);
     PrintHeader("compare \"" + function.name + "\" (" + std::to_string(rounds) + " rounds of " +
                     std::to_string(per_round) + " calls, us)",
                 "new", "old");
     struct Figure {
       const char* what;
-      const std::vector<double>* values;
+      double RoundFigures::*field;
     };
-    for (const Figure& figure : {Figure{"call p50", p50}, Figure{"CPU per call", cpu}}) {
-      const std::vector<double>& fresh = figure.values[0];
-      const std::vector<double>& old = figure.values[1];
-      const double old_low = *std::min_element(old.begin(), old.end());
+    for (const Figure& figure :
+         {Figure{"call p50", &RoundFigures::p50}, Figure{"CPU per call", &RoundFigures::cpu_per_call}}) {
+      const std::vector<double> fresh = Column(figures[0], figure.field);
+      const std::vector<double> old = Column(figures[1], figure.field);
       const double old_high = *std::max_element(old.begin(), old.end());
       const double median = Median(fresh);
       PrintRow(figure.what, median, Median(old), MedianRatio(fresh, old), "");
       std::printf("  old rounds %.2f..%.2f, new rounds %.2f..%.2f, floor median %.2f: new median %s\n",
-                  old_low, old_high, *std::min_element(fresh.begin(), fresh.end()),
-                  *std::max_element(fresh.begin(), fresh.end()), Median(figure.values[2]),
+                  *std::min_element(old.begin(), old.end()), old_high,
+                  *std::min_element(fresh.begin(), fresh.end()),
+                  *std::max_element(fresh.begin(), fresh.end()),
+                  Median(Column(figures[2], figure.field)),
                   median <= old_high ? "within or below the old spread" : "ABOVE the old spread");
     }
   }
-  for (int k = 0; k < 3; ++k) Shutdown(runs[k], channels[k]);
+  servers.ShutdownAll();
 }
 
 struct LoadResult {

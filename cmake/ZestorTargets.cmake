@@ -52,12 +52,12 @@ endfunction()
 # Called once, after every folder is added: one custom target per test set,
 # depending on every executable whose tests carry the set's label.
 function(zestor_finish_test_sets)
-  foreach(set IN LISTS ZESTOR_TEST_SETS)
-    get_property(targets GLOBAL PROPERTY ZESTOR_TEST_SET_${set})
-    add_custom_target(zestor_set_${set})
+  foreach(test_set IN LISTS ZESTOR_TEST_SETS)
+    get_property(targets GLOBAL PROPERTY ZESTOR_TEST_SET_${test_set})
+    add_custom_target(zestor_set_${test_set})
     if(targets)
       list(REMOVE_DUPLICATES targets)
-      add_dependencies(zestor_set_${set} ${targets})
+      add_dependencies(zestor_set_${test_set} ${targets})
     endif()
   endforeach()
 endfunction()
@@ -88,11 +88,12 @@ endfunction()
 
 # zestor_finish_discovered_tests(TARGET label...)
 # Gives every case that gtest_discover_tests found in TARGET these labels and
-# the sanitizers' options, and puts TARGET in the labels' test sets. The discovery script splits a list passed in its
-# PROPERTIES into separate arguments, so a second label or a second
-# environment entry there would be read as a property name (and silently
-# lost); a CTest script run after the discovered cases are added sets them
-# instead, from the list of names that discovery leaves in <TARGET>_TESTS.
+# the sanitizers' options, and puts TARGET in the labels' test sets. The
+# discovery script splits a list passed in its PROPERTIES into separate
+# arguments, so a second label or a second environment entry there would be
+# read as a property name (and silently lost); a CTest script run after the
+# discovered cases are added sets them instead, from the list of names that
+# discovery leaves in <TARGET>_TESTS.
 function(zestor_finish_discovered_tests target)
   zestor_join_test_sets(${target} ${ARGN})
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")

@@ -31,9 +31,49 @@ function(zestor_library name)
   zestor_apply_warnings(${name})
 endfunction()
 
+# The test sets that one build target makes and one label selects: a test
+# labelled with a set's name is built by zestor_set_<set> and run by the test
+# preset of that name (ctest -L "^<set>$"). tsan is the ThreadSanitizer run,
+# asan-ci the part of the asan suite that CI builds.
+set(ZESTOR_TEST_SETS tsan asan-ci)
+
+# zestor_join_test_sets(TARGET label...)
+# Records TARGET, the executable a test runs, in the set of each label that
+# names one; zestor_finish_test_sets makes the sets' build targets from them.
+function(zestor_join_test_sets target)
+  foreach(label IN LISTS ARGN)
+    if(label IN_LIST ZESTOR_TEST_SETS)
+      set_property(GLOBAL APPEND PROPERTY ZESTOR_TEST_SET_${label} ${target})
+    endif()
+  endforeach()
+endfunction()
+
+# zestor_finish_test_sets()
+# Called once, after every folder is added: one custom target per test set,
+# depending on every executable whose tests carry the set's label.
+function(zestor_finish_test_sets)
+  foreach(test_set IN LISTS ZESTOR_TEST_SETS)
+    get_property(targets GLOBAL PROPERTY ZESTOR_TEST_SET_${test_set})
+    add_custom_target(zestor_set_${test_set})
+    if(targets)
+      list(REMOVE_DUPLICATES targets)
+      add_dependencies(zestor_set_${test_set} ${targets})
+    endif()
+  endforeach()
+endfunction()
+
+# zestor_label_test(TEST TARGET label...)
+# Labels a test registered with add_test, whose command is the executable
+# TARGET, and puts TARGET in the labels' test sets.
+function(zestor_label_test test target)
+  set_tests_properties(${test} PROPERTIES LABELS "${ARGN}")
+  zestor_join_test_sets(${target} ${ARGN})
+endfunction()
+
 # zestor_test(NAME SOURCES file... [DEPS target...] [LABELS label...])
 # One GoogleTest executable per library, registered case by case with CTest;
-# LABELS are given to every case (ctest -L picks them).
+# LABELS are given to every case (ctest -L picks them), and a label that names
+# a test set puts the executable in that set.
 function(zestor_test name)
   if(NOT ZESTOR_BUILD_TESTS)
     return()
@@ -48,12 +88,14 @@ endfunction()
 
 # zestor_finish_discovered_tests(TARGET label...)
 # Gives every case that gtest_discover_tests found in TARGET these labels and
-# the sanitizers' options. The discovery script splits a list passed in its
-# PROPERTIES into separate arguments, so a second label or a second
-# environment entry there would be read as a property name (and silently
-# lost); a CTest script run after the discovered cases are added sets them
-# instead, from the list of names that discovery leaves in <TARGET>_TESTS.
+# the sanitizers' options, and puts TARGET in the labels' test sets. The
+# discovery script splits a list passed in its PROPERTIES into separate
+# arguments, so a second label or a second environment entry there would be
+# read as a property name (and silently lost); a CTest script run after the
+# discovered cases are added sets them instead, from the list of names that
+# discovery leaves in <TARGET>_TESTS.
 function(zestor_finish_discovered_tests target)
+  zestor_join_test_sets(${target} ${ARGN})
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
   file(WRITE "${script}"
     "if(${target}_TESTS)\n"

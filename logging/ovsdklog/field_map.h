@@ -63,23 +63,13 @@ class FieldMap {
     // threads may ask at once, hence the atomic.
     mutable std::atomic<const std::vector<const Node*>*> sorted{nullptr};
   };
-  // Live entries, on the stack for the usual few fields.
-  struct Entries {
-    static constexpr size_t kInline = 32;
-    const Node* inline_items[kInline];
-    std::vector<const Node*> spilled;
-    const Node** data = inline_items;
-    size_t size = 0;
-    void push_back(const Node* node);
-  };
-
   // The newest node of `key`, or null.
   Node* FindNode(std::string_view key) const;
   // Puts a new node for `key` in front and returns it.
   Node& Push(std::string_view key, logging::Value value);
   // The live entries (newest of each key) of the list from `head`, sorted
   // by key.
-  static void Sorted(const Node* head, Entries& entries);
+  static std::vector<const Node*> Sorted(const Node* head);
   // The same, kept in `head`.
   static const std::vector<const Node*>& SortedFrom(const Node& head);
   // Rebuilds the list from its live entries when shadowed ones dominate.

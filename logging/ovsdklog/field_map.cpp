@@ -50,8 +50,9 @@ const logging::Value& FieldMap::at(std::string_view key) const {
   return node->value;
 }
 
-std::vector<const FieldMap::Node*> FieldMap::Sorted(const Node* head) {
+std::vector<const FieldMap::Node*> FieldMap::Sorted(const Node* head, size_t live) {
   std::vector<const Node*> entries;
+  entries.reserve(live);
   for (const Node* node = head; node != nullptr; node = node->next.get()) {
     bool shadowed = false;
     for (const Node* entry : entries) {
@@ -75,12 +76,12 @@ std::vector<const FieldMap::Node*> FieldMap::Sorted(const Node* head) {
   return entries;
 }
 
-const std::vector<const FieldMap::Node*>& FieldMap::SortedFrom(const Node& head) {
+const std::vector<const FieldMap::Node*>& FieldMap::SortedFrom(const Node& head, size_t live) {
   const std::vector<const Node*>* kept = head.sorted.load(std::memory_order_acquire);
   if (kept != nullptr) [[likely]] {
     return *kept;
   }
-  auto* made = new std::vector<const Node*>(Sorted(&head));
+  auto* made = new std::vector<const Node*>(Sorted(&head, live));
   if (head.sorted.compare_exchange_strong(kept, made, std::memory_order_acq_rel,
                                           std::memory_order_acquire)) {
     return *made;
@@ -91,7 +92,7 @@ const std::vector<const FieldMap::Node*>& FieldMap::SortedFrom(const Node& head)
 
 void FieldMap::CompactIfLong() {
   if (length_ <= 2 * size_ + 8) return;
-  const std::vector<const Node*> entries = Sorted(head_.get());
+  const std::vector<const Node*> entries = Sorted(head_.get(), size_);
   std::shared_ptr<Node> head;
   // Rebuilt from the largest key down, so the list reads in key order.
   for (size_t i = entries.size(); i > 0; --i) {

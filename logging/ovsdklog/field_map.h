@@ -43,7 +43,7 @@ class FieldMap {
   template <typename Fn>
   void ForEach(Fn&& fn) const {
     if (head_ == nullptr) return;
-    for (const Node* node : SortedFrom(*head_)) fn(node->key, node->value);
+    for (const Node* node : SortedFrom(*head_, size_)) fn(node->key, node->value);
   }
 
  private:
@@ -67,11 +67,11 @@ class FieldMap {
   Node* FindNode(std::string_view key) const;
   // Puts a new node for `key` in front and returns it.
   Node& Push(std::string_view key, logging::Value value);
-  // The live entries (newest of each key) of the list from `head`, sorted
+  // The `live` entries (newest of each key) of the list from `head`, sorted
   // by key.
-  static std::vector<const Node*> Sorted(const Node* head);
+  static std::vector<const Node*> Sorted(const Node* head, size_t live);
   // The same, kept in `head`.
-  static const std::vector<const Node*>& SortedFrom(const Node& head);
+  static const std::vector<const Node*>& SortedFrom(const Node& head, size_t live);
   // Rebuilds the list from its live entries when shadowed ones dominate.
   void CompactIfLong();
 

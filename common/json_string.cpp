@@ -8,11 +8,6 @@
 namespace zestor {
 namespace {
 
-bool NeedsEscape(unsigned char c, HtmlEscaping html) {
-  if (c < 0x20 || c == '"' || c == '\\') return true;
-  return html == HtmlEscaping::kEscape && (c == '<' || c == '>' || c == '&');
-}
-
 void AppendEscaped(std::string& out, unsigned char c) {
   switch (c) {
     case '"':
@@ -42,36 +37,12 @@ void AppendEscaped(std::string& out, unsigned char c) {
   }
 }
 
-// Sixteen bytes as one vector: the compiler's portable vector type, which
-// becomes SSE2 on x86-64 and NEON on arm64.
-using Block = signed char __attribute__((vector_size(16)));
-
-Block LoadBlock(const char* p) {
-  Block x;
-  std::memcpy(&x, p, sizeof x);
-  return x;
-}
-
-// Whether some byte of `x` needs escaping or starts or continues a
-// multi-byte sequence: the signed compare below 0x20 also takes every byte
-// from 0x80.
-bool NeedsAttention(Block x, HtmlEscaping html) {
-  Block found = (x < 0x20) | (x == '"') | (x == '\\');
-  if (html == HtmlEscaping::kEscape) found |= (x == '<') | (x == '>') | (x == '&');
-  uint64_t halves[2];
-  std::memcpy(halves, &found, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
-}
-
-bool NeedsAttention(unsigned char c, HtmlEscaping html) {
-  return c >= 0x80 || NeedsEscape(c, html);
-}
-
 // The offset of the first byte from `from` on that needs escaping or is
 // part of a multi-byte sequence; text.size() when there is none. Sixteen
 // bytes at a time: saves 10 k of 170 k instructions per CallFunction with
 // records written, against a check byte by byte.
 size_t PlainRunEnd(std::string_view text, size_t from, HtmlEscaping html) {
+  using namespace json_string_internal;
   const char* p = text.data();
   const size_t n = text.size();
   size_t i = from;
@@ -79,15 +50,17 @@ size_t PlainRunEnd(std::string_view text, size_t from, HtmlEscaping html) {
     while (n - i >= 16 && !NeedsAttention(LoadBlock(p + i), html)) i += 16;
     // The last block overlaps bytes already checked rather than reading past the end.
     if (i == n || (n - i < 16 && !NeedsAttention(LoadBlock(p + n - 16), html))) return n;
+  } else if (n - i >= 8) {
+    uint64_t first, last;
+    std::memcpy(&first, p + i, 8);
+    std::memcpy(&last, p + n - 8, 8);
+    if (!NeedsAttention(first, last, html)) return n;
   } else if (n - i >= 4) {
-    // A shorter text as one block: its first and last eight (or four) bytes,
-    // which may overlap, and no padding, which would itself need attention.
-    const size_t half = n - i >= 8 ? 8 : 4;
-    char bytes[16];
-    std::memcpy(bytes, p + i, half);
-    std::memcpy(bytes + half, p + n - half, half);
-    if (half == 4) std::memcpy(bytes + 8, bytes, 8);
-    if (!NeedsAttention(LoadBlock(bytes), html)) return n;
+    uint32_t first, last;
+    std::memcpy(&first, p + i, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    const uint64_t both = first | uint64_t{last} << 32;
+    if (!NeedsAttention(both, both, html)) return n;
   }
   while (i < n && !NeedsAttention(static_cast<unsigned char>(p[i]), html)) ++i;
   return i;
@@ -147,10 +120,6 @@ void AppendJSONString(std::string& out, std::string_view text, HtmlEscaping html
   }
   out.append(text, start, text.size() - start);
   out += '"';
-}
-
-bool IsPlainJSONString(std::string_view text, HtmlEscaping html) {
-  return PlainRunEnd(text, 0, html) == text.size();
 }
 
 std::optional<std::string> DecodeJSONString(std::string_view body,

@@ -46,7 +46,8 @@ TEST(JSONStringWriteTest, Escapes) {
 // The block-wise plain check refuses exactly the texts that need escaping
 // or hold a byte from 0x80, whatever the length (the short paths, the blocks
 // and the overlapping last block), wherever the byte sits and whichever byte
-// it is; and a plain text is written between quotes as it is.
+// it is; and a plain text is copied as it is and written between quotes as
+// it is.
 TEST(JSONStringWriteTest, PlainCheckAgreesByteByByte) {
   for (HtmlEscaping html : {HtmlEscaping::kEscape, HtmlEscaping::kKeep}) {
     for (size_t n = 1; n <= 40; ++n) {
@@ -58,21 +59,25 @@ TEST(JSONStringWriteTest, PlainCheckAgreesByteByByte) {
           const bool html_byte = byte == '<' || byte == '>' || byte == '&';
           const bool want = byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\' &&
                             !(html == HtmlEscaping::kEscape && html_byte);
-          const bool plain = IsPlainJSONString(text, html);
+          std::string copy(n, '\0');
+          const bool plain = CopyIfPlainJSONString(copy.data(), text, html);
           if (plain != want) {
             ADD_FAILURE() << "n=" << n << " at=" << at << " byte=" << byte
                           << " html=" << (html == HtmlEscaping::kEscape) << " plain=" << plain;
           }
+          std::string out;
+          AppendJSONString(out, text, html);
           if (plain) {
-            std::string out;
-            AppendJSONString(out, text, html);
+            EXPECT_EQ(copy, text);
             EXPECT_EQ(out, '"' + text + '"');
+          } else {
+            EXPECT_NE(out, '"' + text + '"');
           }
         }
       }
     }
   }
-  EXPECT_TRUE(IsPlainJSONString("", HtmlEscaping::kEscape));
+  EXPECT_TRUE(CopyIfPlainJSONString(nullptr, "", HtmlEscaping::kEscape));
 }
 
 TEST(JSONStringDecodeTest, Escapes) {

@@ -157,8 +157,7 @@ class Room {
 
 // Writes `"text"` at `p` when it needs no escaping.
 inline bool PlainString(char*& p, std::string_view text, zestor::HtmlEscaping html) {
-  if (!zestor::IsPlainJSONString(text, html)) return false;
-  std::memcpy(p + 1, text.data(), text.size());
+  if (!zestor::CopyIfPlainJSONString(p + 1, text, html)) return false;
   p[0] = '"';
   p[text.size() + 1] = '"';
   p += text.size() + 2;

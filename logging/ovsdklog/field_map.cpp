@@ -5,19 +5,6 @@
 
 namespace ovsdklog {
 
-void FieldMap::Entries::push_back(const Node* node) {
-  if (size == kInline && spilled.empty()) {
-    spilled.assign(inline_items, inline_items + kInline);
-  }
-  if (!spilled.empty()) {
-    spilled.push_back(node);
-    data = spilled.data();
-  } else {
-    inline_items[size] = node;
-  }
-  ++size;
-}
-
 FieldMap::Node* FieldMap::FindNode(std::string_view key) const {
   for (Node* node = head_.get(); node != nullptr; node = node->next.get()) {
     if (node->key == key) return node;
@@ -63,11 +50,13 @@ const logging::Value& FieldMap::at(std::string_view key) const {
   return node->value;
 }
 
-void FieldMap::Sorted(const Node* head, Entries& entries) {
+std::vector<const FieldMap::Node*> FieldMap::Sorted(const Node* head, size_t live) {
+  std::vector<const Node*> entries;
+  entries.reserve(live);
   for (const Node* node = head; node != nullptr; node = node->next.get()) {
     bool shadowed = false;
-    for (size_t i = 0; i < entries.size; ++i) {
-      if (entries.data[i]->key == node->key) {
+    for (const Node* entry : entries) {
+      if (entry->key == node->key) {
         shadowed = true;
         break;
       }
@@ -75,26 +64,24 @@ void FieldMap::Sorted(const Node* head, Entries& entries) {
     if (!shadowed) entries.push_back(node);
   }
   // Insertion sort: a handful of entries.
-  const Node** d = entries.data;
-  for (size_t i = 1; i < entries.size; ++i) {
-    const Node* item = d[i];
+  for (size_t i = 1; i < entries.size(); ++i) {
+    const Node* item = entries[i];
     size_t j = i;
-    while (j > 0 && item->key < d[j - 1]->key) {
-      d[j] = d[j - 1];
+    while (j > 0 && item->key < entries[j - 1]->key) {
+      entries[j] = entries[j - 1];
       --j;
     }
-    d[j] = item;
+    entries[j] = item;
   }
+  return entries;
 }
 
-const std::vector<const FieldMap::Node*>& FieldMap::SortedFrom(const Node& head) {
+const std::vector<const FieldMap::Node*>& FieldMap::SortedFrom(const Node& head, size_t live) {
   const std::vector<const Node*>* kept = head.sorted.load(std::memory_order_acquire);
   if (kept != nullptr) [[likely]] {
     return *kept;
   }
-  Entries entries;
-  Sorted(&head, entries);
-  auto* made = new std::vector<const Node*>(entries.data, entries.data + entries.size);
+  auto* made = new std::vector<const Node*>(Sorted(&head, live));
   if (head.sorted.compare_exchange_strong(kept, made, std::memory_order_acq_rel,
                                           std::memory_order_acquire)) {
     return *made;
@@ -105,19 +92,18 @@ const std::vector<const FieldMap::Node*>& FieldMap::SortedFrom(const Node& head)
 
 void FieldMap::CompactIfLong() {
   if (length_ <= 2 * size_ + 8) return;
-  Entries entries;
-  Sorted(head_.get(), entries);
+  const std::vector<const Node*> entries = Sorted(head_.get(), size_);
   std::shared_ptr<Node> head;
   // Rebuilt from the largest key down, so the list reads in key order.
-  for (size_t i = entries.size; i > 0; --i) {
+  for (size_t i = entries.size(); i > 0; --i) {
     auto node = std::make_shared<Node>();
-    node->key = entries.data[i - 1]->key;
-    node->value = entries.data[i - 1]->value;
+    node->key = entries[i - 1]->key;
+    node->value = entries[i - 1]->value;
     node->next = std::move(head);
     head = std::move(node);
   }
   head_ = std::move(head);
-  length_ = entries.size;
+  length_ = entries.size();
 }
 
 }  // namespace ovsdklog

@@ -43,7 +43,7 @@ class FieldMap {
   template <typename Fn>
   void ForEach(Fn&& fn) const {
     if (head_ == nullptr) return;
-    for (const Node* node : SortedFrom(*head_)) fn(node->key, node->value);
+    for (const Node* node : SortedFrom(*head_, size_)) fn(node->key, node->value);
   }
 
  private:
@@ -63,25 +63,15 @@ class FieldMap {
     // threads may ask at once, hence the atomic.
     mutable std::atomic<const std::vector<const Node*>*> sorted{nullptr};
   };
-  // Live entries, on the stack for the usual few fields.
-  struct Entries {
-    static constexpr size_t kInline = 32;
-    const Node* inline_items[kInline];
-    std::vector<const Node*> spilled;
-    const Node** data = inline_items;
-    size_t size = 0;
-    void push_back(const Node* node);
-  };
-
   // The newest node of `key`, or null.
   Node* FindNode(std::string_view key) const;
   // Puts a new node for `key` in front and returns it.
   Node& Push(std::string_view key, logging::Value value);
-  // The live entries (newest of each key) of the list from `head`, sorted
+  // The `live` entries (newest of each key) of the list from `head`, sorted
   // by key.
-  static void Sorted(const Node* head, Entries& entries);
+  static std::vector<const Node*> Sorted(const Node* head, size_t live);
   // The same, kept in `head`.
-  static const std::vector<const Node*>& SortedFrom(const Node& head);
+  static const std::vector<const Node*>& SortedFrom(const Node& head, size_t live);
   // Rebuilds the list from its live entries when shadowed ones dominate.
   void CompactIfLong();
 

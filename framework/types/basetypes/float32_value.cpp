@@ -19,13 +19,12 @@ std::pair<bool, diag::Diagnostics> Float32Value::Float32SemanticEquals(
 }
 
 Float32Value NewFloat32Null() { return Float32Value(); }
-Float32Value NewFloat32Unknown() { return Float32Value(attr::ValueState::kUnknown, std::nullopt); }
+Float32Value NewFloat32Unknown() { return Float32Value(attr::ValueState::kUnknown); }
 Float32Value NewFloat32Value(float value) {
-  return Float32Value(attr::ValueState::kKnown,
-                      ovtypes::Number::FromDouble(static_cast<double>(value)));
+  return Float32Value(ovtypes::Number::FromDouble(static_cast<double>(value)));
 }
 Float32Value NewFloat32ValueFromNumber(ovtypes::Number value) {
-  return Float32Value(attr::ValueState::kKnown, std::move(value));
+  return Float32Value(std::move(value));
 }
 
 }  // namespace basetypes

@@ -41,8 +41,8 @@ class Float32Value final : public FloatValueBase<Float32Value, float>,
   friend Float32Value NewFloat32Unknown();
   friend Float32Value NewFloat32Value(float value);
   friend Float32Value NewFloat32ValueFromNumber(ovtypes::Number value);
-  Float32Value(attr::ValueState state, std::optional<ovtypes::Number> value)
-      : FloatValueBase(state, std::move(value)) {}
+  explicit Float32Value(attr::ValueState state) : FloatValueBase(state) {}
+  explicit Float32Value(ovtypes::Number value) : FloatValueBase(std::move(value)) {}
 };
 
 Float32Value NewFloat32Null();

@@ -19,13 +19,12 @@ std::pair<bool, diag::Diagnostics> Float64Value::Float64SemanticEquals(
 }
 
 Float64Value NewFloat64Null() { return Float64Value(); }
-Float64Value NewFloat64Unknown() { return Float64Value(attr::ValueState::kUnknown, std::nullopt); }
+Float64Value NewFloat64Unknown() { return Float64Value(attr::ValueState::kUnknown); }
 Float64Value NewFloat64Value(double value) {
-  return Float64Value(attr::ValueState::kKnown,
-                      ovtypes::Number::FromDouble(static_cast<double>(value)));
+  return Float64Value(ovtypes::Number::FromDouble(static_cast<double>(value)));
 }
 Float64Value NewFloat64ValueFromNumber(ovtypes::Number value) {
-  return Float64Value(attr::ValueState::kKnown, std::move(value));
+  return Float64Value(std::move(value));
 }
 
 }  // namespace basetypes

@@ -41,8 +41,8 @@ class Float64Value final : public FloatValueBase<Float64Value, double>,
   friend Float64Value NewFloat64Unknown();
   friend Float64Value NewFloat64Value(double value);
   friend Float64Value NewFloat64ValueFromNumber(ovtypes::Number value);
-  Float64Value(attr::ValueState state, std::optional<ovtypes::Number> value)
-      : FloatValueBase(state, std::move(value)) {}
+  explicit Float64Value(attr::ValueState state) : FloatValueBase(state) {}
+  explicit Float64Value(ovtypes::Number value) : FloatValueBase(std::move(value)) {}
 };
 
 Float64Value NewFloat64Null();

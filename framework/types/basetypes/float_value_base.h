@@ -52,8 +52,11 @@ class FloatValueBase : public attr::Value {
 
  protected:
   FloatValueBase() = default;
-  FloatValueBase(attr::ValueState state, std::optional<ovtypes::Number> value)
-      : state_(state), value_(std::move(value)) {}
+  // A value without a number: null or unknown.
+  explicit FloatValueBase(attr::ValueState state) : state_(state) {}
+  // A known value.
+  explicit FloatValueBase(ovtypes::Number value)
+      : state_(attr::ValueState::kKnown), value_(std::move(value)) {}
 
   // The held number rounded to the nearest Native; 0 when null or unknown.
   Native Rounded() const {

@@ -401,8 +401,8 @@ struct SequentialFunction {
 };
 std::vector<SequentialFunction> SequentialFunctions(const std::string& wanted) {
   std::vector<SequentialFunction> functions;
-  for (SequentialFunction function : {SequentialFunction{"between", Between()},
-                                      SequentialFunction{"regex", Regex()}}) {
+  for (SequentialFunction function :
+       {SequentialFunction{"between", Between()}, SequentialFunction{"regex", Regex()}}) {
     if (wanted.find(function.name) != std::string::npos) functions.push_back(std::move(function));
   }
   return functions;
@@ -439,8 +439,8 @@ void RotatedRounds(ThreeServers& servers, const ovplugin6::CallFunction_Request&
   for (int round = 0; round < rounds; ++round) {
     for (int j = 0; j < 3; ++j) {
       const int k = (round + j) % 3;
-      figures[k].push_back(SequentialRound(*servers.stubs[k], servers.runs[k].process->pid(),
-                                           request, per_round));
+      figures[k].push_back(
+          SequentialRound(*servers.stubs[k], servers.runs[k].process->pid(), request, per_round));
     }
   }
 }
@@ -500,19 +500,19 @@ void CompareBench(const Target& ours, const Target& old_build, const Target& flo
       const char* what;
       double RoundFigures::*field;
     };
-    for (const Figure& figure :
-         {Figure{"call p50", &RoundFigures::p50}, Figure{"CPU per call", &RoundFigures::cpu_per_call}}) {
+    for (const Figure& figure : {Figure{"call p50", &RoundFigures::p50},
+                                 Figure{"CPU per call", &RoundFigures::cpu_per_call}}) {
       const std::vector<double> fresh = Column(figures[0], figure.field);
       const std::vector<double> old = Column(figures[1], figure.field);
       const double old_high = *std::max_element(old.begin(), old.end());
       const double median = Median(fresh);
       PrintRow(figure.what, median, Median(old), MedianRatio(fresh, old), "");
-      std::printf("  old rounds %.2f..%.2f, new rounds %.2f..%.2f, floor median %.2f: new median %s\n",
-                  *std::min_element(old.begin(), old.end()), old_high,
-                  *std::min_element(fresh.begin(), fresh.end()),
-                  *std::max_element(fresh.begin(), fresh.end()),
-                  Median(Column(figures[2], figure.field)),
-                  median <= old_high ? "within or below the old spread" : "ABOVE the old spread");
+      std::printf(
+          "  old rounds %.2f..%.2f, new rounds %.2f..%.2f, floor median %.2f: new median %s\n",
+          *std::min_element(old.begin(), old.end()), old_high,
+          *std::min_element(fresh.begin(), fresh.end()),
+          *std::max_element(fresh.begin(), fresh.end()), Median(Column(figures[2], figure.field)),
+          median <= old_high ? "within or below the old spread" : "ABOVE the old spread");
     }
   }
   servers.ShutdownAll();

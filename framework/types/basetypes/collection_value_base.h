@@ -17,6 +17,7 @@
 #include "framework/attr/value.h"
 #include "framework/attr/value_state.h"
 #include "framework/diag/diagnostics.h"
+#include "framework/types/basetypes/element_values.h"
 #include "framework/types/basetypes/missing_type.h"
 #include "protocol/ovtypes/payload.h"
 
@@ -44,23 +45,14 @@ class CollectionValueBase : public attr::Value {
   std::string String() const override {
     if (IsNull()) return "<null>";
     if (IsUnknown()) return "<unknown>";
-    std::string out = "[";
-    for (size_t i = 0; i < elements_.size(); ++i) {
-      if (i > 0) out += ',';
-      out += elements_[i]->String();
-    }
-    return out + "]";
+    return ElementsText(elements_);
   }
   zestor::Result<ovtypes::Value> ToOrvaneValue(const zestor::Context& ctx) const override {
     const ovtypes::Type type = Self::WireType(TypeOrMissing(element_type_)->OrvaneType(ctx));
     if (IsNull()) return ovtypes::NewValue(type, nullptr);
     if (IsUnknown()) return ovtypes::NewValue(type, ovtypes::UnknownValue);
-    std::vector<ovtypes::Value> elements;
-    elements.reserve(elements_.size());
-    for (const attr::AnyValue& element : elements_) {
-      ZESTOR_ASSIGN_OR_RETURN(ovtypes::Value wire, element->ToOrvaneValue(ctx));
-      elements.push_back(std::move(wire));
-    }
+    ZESTOR_ASSIGN_OR_RETURN(std::vector<ovtypes::Value> elements,
+                            WireElementValues(ctx, elements_));
     return ovtypes::NewValueChecked(type, std::move(elements));
   }
 

@@ -1,5 +1,6 @@
 #include "framework/types/basetypes/tuple_value.h"
 
+#include "framework/types/basetypes/element_values.h"
 #include "framework/types/basetypes/missing_type.h"
 #include "framework/types/basetypes/must.h"
 #include "framework/types/basetypes/tuple_type.h"
@@ -43,12 +44,7 @@ bool TupleValue::Equal(const attr::Value& other) const {
 std::string TupleValue::String() const {
   if (IsNull()) return "<null>";
   if (IsUnknown()) return "<unknown>";
-  std::string out = "[";
-  for (size_t i = 0; i < elements_.size(); ++i) {
-    if (i > 0) out += ',';
-    out += elements_[i]->String();
-  }
-  return out + "]";
+  return ElementsText(elements_);
 }
 
 zestor::Result<ovtypes::Value> TupleValue::ToOrvaneValue(const zestor::Context& ctx) const {
@@ -60,12 +56,7 @@ zestor::Result<ovtypes::Value> TupleValue::ToOrvaneValue(const zestor::Context& 
   const ovtypes::Type type = ovtypes::Tuple(std::move(wire_types));
   if (IsNull()) return ovtypes::NewValue(type, nullptr);
   if (IsUnknown()) return ovtypes::NewValue(type, ovtypes::UnknownValue);
-  std::vector<ovtypes::Value> elements;
-  elements.reserve(elements_.size());
-  for (const attr::AnyValue& element : elements_) {
-    ZESTOR_ASSIGN_OR_RETURN(ovtypes::Value wire, element->ToOrvaneValue(ctx));
-    elements.push_back(std::move(wire));
-  }
+  ZESTOR_ASSIGN_OR_RETURN(std::vector<ovtypes::Value> elements, WireElementValues(ctx, elements_));
   return ovtypes::NewValueChecked(type, std::move(elements));
 }
 
